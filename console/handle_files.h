@@ -1,0 +1,42 @@
+// Files by handle on the operating system, for the support library's file routines. Nothing
+// here throws: every call answers with an OsStatus in the DOS-style codes that the support
+// library turns into its file error numbers, so that platform error conditions are brought
+// onto those codes in one table, here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+struct OsStatus {
+    // A code of the DOS error table: 0 success, 2 not found, 3 path not found, 4 too many open
+    // files, 5 access denied, 6 bad handle, 8 out of memory, 19 read-only file system,
+    // 25 seek error, ... (see handle_files.cpp).
+    int DosCode = 0;
+    // A device failure (an I/O error, a device that went away) takes the critical-error path:
+    // the code of the critical-error table (11 read fault, 10 write fault, 2 not ready, ...),
+    // or -1 when the failure was no device failure.
+    int CriticalCode = -1;
+    bool Ok() const { return DosCode == 0 && CriticalCode < 0; }
+};
+
+enum class SeekFrom { Start, Current, End };
+
+// Opens a regular file for reading only, through ResolveFileName; never blocks. A directory,
+// FIFO or device of that name is access denied (5).
+OsStatus OpenHandle(std::string_view name, int& handle);
+OsStatus CloseHandle(int handle);
+OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead);
+OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
+
+// Number of operating-system calls made by the functions above, for the tests and benchmarks
+// that count the reads and seeks per line.
+struct HandleCallCounts {
+    std::uint64_t Reads = 0;
+    std::uint64_t Seeks = 0;
+};
+HandleCallCounts& HandleCalls();
+
+}  // namespace console

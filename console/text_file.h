@@ -1,0 +1,40 @@
+// Sequential text file reading, as the print job and the shell's existence check use it.
+// Lines end at CR; an LF right after the CR is dropped; Ctrl-Z ends a text file.
+#pragma once
+
+#include <string_view>
+
+#include "console/string_space.h"
+
+namespace console {
+
+class TextFile {
+   public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Opens for input through ResolveFileName. Raises 53 not found, 76 path not found,
+    // 75 access denied (also for a directory, FIFO or device), 52 bad file name; only regular
+    // files are opened and opening never blocks.
+    void OpenInput(std::string_view name);
+    bool IsOpen() const { return fd_ >= 0; }
+    // True when no further line can be read. Raises 52 when the file is not open.
+    bool AtEnd();
+    // Reads one line without its line end. Raises 62 past the end, 52 when not open, 14 for a
+    // line longer than a string can be.
+    String LineInput();
+    void Close() noexcept;
+
+   private:
+    bool Fill();  // reads more bytes into the buffer; false at the end of the file
+    int fd_ = -1;
+    char buffer_[4096] = {};
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool sawCtrlZ_ = false;
+    bool eof_ = false;
+};
+
+}  // namespace console

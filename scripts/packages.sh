@@ -1,0 +1,27 @@
+# Debian packages the project needs, and a way to make sure they are there.
+# Sourced by run.sh and test.sh.
+
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
+TEST_PACKAGES="$BUILD_PACKAGES clang clang-format libgtest-dev libbenchmark-dev libvterm-dev"
+
+# ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
+# and stops.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These Debian packages are needed: ${missing[*]}" >&2
+        echo "Install them (as root: apt-get install ${missing[*]}) and run this again." >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..."
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -34,26 +34,36 @@ void Console::SetColor(int foreground, int background) {
 void Console::Cls() {
     // The screen is cleared to the background colour; the foreground stays the current one.
     screen_.Fill(MakeCell(' ', attribute_));
+    wrapPending_ = false;
     screen_.SetCursor(1, 1);
 }
 
-void Console::Locate(int row, int column) { screen_.SetCursor(row, column); }
+void Console::Locate(int row, int column) {
+    wrapPending_ = false;
+    screen_.SetCursor(row, column);
+}
 
 void Console::ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
 
 void Console::PutCharacter(std::uint8_t character) {
+    if (wrapPending_) NewLine();
     int row = screen_.CursorRow();
     int column = screen_.CursorColumn();
     screen_.Write(TextScreen::IndexOf(row, column), MakeCell(character, attribute_));
     if (column < kScreenColumns) {
         screen_.SetCursor(row, column + 1);
-    } else {
+    } else if (row < kScreenRows) {
         // Past the last column the text goes on at the start of the next row.
-        NewLine();
+        screen_.SetCursor(row + 1, 1);
+    } else {
+        // The screen's last cell: the screen scrolls only when more text follows, so a
+        // status line of 80 characters on row 25 stays where it was printed.
+        wrapPending_ = true;
     }
 }
 
 void Console::NewLine() {
+    wrapPending_ = false;
     int row = screen_.CursorRow();
     if (row < kScreenRows) {
         screen_.SetCursor(row + 1, 1);
@@ -68,12 +78,11 @@ void Console::Print(std::string_view text) {
 }
 
 void Console::PrintLine(std::string_view text) {
+    int startColumn = screen_.CursorColumn();
     Print(text);
     // A text that ended exactly at the last column has already moved to the next row.
-    if (!(text.size() > 0 && screen_.CursorColumn() == 1 &&
-          text.size() % kScreenColumns == 0)) {
-        NewLine();
-    }
+    bool endedAtLastColumn = !text.empty() && (startColumn - 1 + text.size()) % kScreenColumns == 0;
+    if (!endedAtLastColumn || wrapPending_) NewLine();
 }
 
 std::string Console::Inkey() {

@@ -32,7 +32,7 @@ inline std::string ExtendedKey(int scanCode) {
 // Receives the bytes of print jobs. A job begins with its first output. Faults are raised as
 // NumberedError 25 (device fault) or 27 (out of paper).
 class PrinterDevice {
-   public:
+ public:
     virtual ~PrinterDevice() = default;
     virtual void Write(std::string_view bytes) = 0;
     // Submits the job, if one was begun; raises 25 when the spooler failed with it.
@@ -42,7 +42,7 @@ class PrinterDevice {
 };
 
 class Console {
-   public:
+ public:
     Console();
     virtual ~Console();
     Console(const Console&) = delete;
@@ -91,18 +91,19 @@ class Console {
     // Brings the screen to the display now (also done by the key reads and at the end).
     virtual void Present() = 0;
 
-   protected:
+ protected:
     virtual std::string ReadKeyNoWait() = 0;
     virtual std::string ReadKeyWaiting() = 0;
     virtual PrinterDevice& Printer() = 0;
     virtual void PlayTone(int hertz, double ticks) = 0;
 
-   private:
+ private:
     void PutCharacter(std::uint8_t character);
     void NewLine();
 
     TextScreen screen_;
     std::uint8_t attribute_ = 0x07;
+    bool wrapPending_ = false;  // the screen's last cell was written; scroll before the next
     int printerColumn_ = 1;
     TextFile file1_;
 };

@@ -28,12 +28,19 @@ constexpr int kPathNotFound = 76;
 }  // namespace err
 
 class NumberedError : public std::runtime_error {
-   public:
+ public:
     explicit NumberedError(int number);
     int Number() const { return number_; }
 
-   private:
+ private:
     int number_;
 };
+
+// Reported for a failure that carries no number of its own (a fault of the program itself).
+constexpr int kInternalError = 51;
+
+// The number under which an error that reached a trap is handled: its own number, 14 for a
+// string that would grow past its limit, 7 for memory that could not be had, else 51.
+int ErrorNumberOf(const std::exception& error);
 
 }  // namespace console

@@ -1,7 +1,6 @@
 #include "shell/program_shell.h"
 
 #include <array>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -32,20 +31,7 @@ constexpr Lines kMissingManualLines = {
 };
 constexpr std::string_view kPressAnyKey = "               PRESS ANY KEY TO END                  ";
 
-// Reported for a failure that carries no number of its own (a fault of the program itself).
-constexpr int kInternalError = 51;
-
 }  // namespace
-
-int TrapNumber(const std::exception& error) {
-    if (auto numbered = dynamic_cast<const console::NumberedError*>(&error)) {
-        return numbered->Number();
-    }
-    // A string that would grow past its limit ran out of string space.
-    if (dynamic_cast<const std::length_error*>(&error)) return console::err::kOutOfStringSpace;
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return console::err::kOutOfMemory;
-    return kInternalError;
-}
 
 void StartupErrorScreen(int errorNumber) {
     console::Console& con = console::Current();
@@ -101,7 +87,7 @@ void ProgramStart(ViewerProcedure view) {
         manual.Close();
         RunViewer(view);
     } catch (const std::exception& error) {
-        StartupErrorScreen(TrapNumber(error));
+        StartupErrorScreen(console::ErrorNumberOf(error));
     }
 }
 

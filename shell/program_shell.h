@@ -23,7 +23,4 @@ void RunViewer(ViewerProcedure view);
 // asks for a key and, after it, clears the screen again.
 void StartupErrorScreen(int errorNumber);
 
-// The number under which an exception that reached the trap is reported.
-int TrapNumber(const std::exception& error);
-
 }  // namespace shell

@@ -1,0 +1,15 @@
+// The print job's error trap: what each error that reaches it does to the job.
+#pragma once
+
+#include "printing/print_job.h"
+
+namespace printing {
+
+enum class TrapOutcome { Restart, EndJob };
+
+// Entered with the error number of the failure. Printer faults (25, 27) show their message and
+// tones and, after a key, restart the job (Escape ends it instead); a missing file (52, 53) is
+// reported by name; any other error ends the job without a message.
+TrapOutcome PrintErrorTrap(int errorNumber, PrintJob& job);
+
+}  // namespace printing

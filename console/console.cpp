@@ -1,6 +1,7 @@
 #include "console/console.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace console {
 namespace {
@@ -10,11 +11,18 @@ Console* current = nullptr;
 }  // namespace
 
 Console& Current() {
-    assert(current != nullptr && "no console installed");
+    // A call before any console is installed is a bug in the program's start-up; stop at once
+    // rather than write through a null pointer in a build without assertions.
+    if (current == nullptr) {
+        std::fputs("manual: no console installed\n", stderr);
+        std::abort();
+    }
     return *current;
 }
 
 void SetCurrent(Console* console) { current = console; }
+
+Console* CurrentOrNull() { return current; }
 
 Console::Console() = default;
 Console::~Console() = default;
@@ -45,7 +53,7 @@ void Console::Locate(int row, int column) {
 
 void Console::ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
 
-void Console::PutCharacter(std::uint8_t character) {
+bool Console::PutCharacter(std::uint8_t character) {
     if (wrapPending_) NewLine();
     int row = screen_.CursorRow();
     int column = screen_.CursorColumn();
@@ -60,6 +68,7 @@ void Console::PutCharacter(std::uint8_t character) {
         // status line of 80 characters on row 25 stays where it was printed.
         wrapPending_ = true;
     }
+    return column == kScreenColumns;
 }
 
 void Console::NewLine() {
@@ -78,11 +87,11 @@ void Console::Print(std::string_view text) {
 }
 
 void Console::PrintLine(std::string_view text) {
-    int startColumn = screen_.CursorColumn();
-    Print(text);
-    // A text that ended exactly at the last column has already moved to the next row.
-    bool endedAtLastColumn = !text.empty() && (startColumn - 1 + text.size()) % kScreenColumns == 0;
-    if (!endedAtLastColumn || wrapPending_) NewLine();
+    bool filledLastColumn = false;
+    for (char c : text) filledLastColumn = PutCharacter(static_cast<std::uint8_t>(c));
+    // A text that ended exactly at the last column has already moved to the next row; only on
+    // the last row, where that move waits for more output, does the line end scroll.
+    if (!filledLastColumn || wrapPending_) NewLine();
 }
 
 std::string Console::Inkey() {

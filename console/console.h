@@ -98,7 +98,8 @@ class Console {
     virtual void PlayTone(int hertz, double ticks) = 0;
 
  private:
-    void PutCharacter(std::uint8_t character);
+    // Writes one character at the cursor; true when it filled the row's last column.
+    bool PutCharacter(std::uint8_t character);
     void NewLine();
 
     TextScreen screen_;
@@ -111,5 +112,7 @@ class Console {
 // The console in use: the program's terminal, or a test's headless console.
 Console& Current();
 void SetCurrent(Console* console);
+// The console in use, or nullptr before one is installed.
+Console* CurrentOrNull();
 
 }  // namespace console

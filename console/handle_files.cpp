@@ -1,1 +1,190 @@
-// placeholder: being written
+// Files by handle on POSIX descriptors. Every errno is brought onto the DOS-style codes here,
+// in kErrnoTable, and nowhere else; the support library turns those codes into its file error
+// numbers.
+#include "console/handle_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "console/file_names.h"
+
+namespace console {
+namespace {
+
+enum class Operation { Open, Close, Read, Seek };
+
+// Codes of the DOS error table.
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosInvalidHandle = 6;
+constexpr int kDosSeekError = 25;
+constexpr int kDosOther = 33;
+
+// Codes of the critical-error table.
+constexpr int kCriticalUnknownUnit = 1;
+constexpr int kCriticalNotReady = 2;
+constexpr int kCriticalSeekError = 6;
+constexpr int kCriticalUnknownMedia = 7;
+constexpr int kCriticalReadFault = 11;
+constexpr int kCriticalGeneralFailure = 12;
+// A device failure whose critical code is the fault of the operation that met it.
+constexpr int kCriticalOfOperation = -2;
+
+struct ErrnoRow {
+    int Errno;
+    bool SeekOnly;     // the row holds only for a seek
+    int DosCode;       // 0 for a device failure
+    int CriticalCode;  // -1 for no device failure
+};
+
+constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, false, kDosFileNotFound, -1},
+    {ENOTDIR, false, kDosPathNotFound, -1},
+    {ELOOP, false, kDosPathNotFound, -1},         // the name leads nowhere: a link loop
+    {ENAMETOOLONG, false, kDosPathNotFound, -1},  // DOS answers a path it cannot parse so
+    {EMFILE, false, 4, -1},
+    {ENFILE, false, 4, -1},
+    {EACCES, false, kDosAccessDenied, -1},
+    {EPERM, false, kDosAccessDenied, -1},
+    {EISDIR, false, kDosAccessDenied, -1},
+    {EBADF, false, kDosInvalidHandle, -1},
+    {ENOMEM, false, 8, -1},
+    {EFAULT, false, 9, -1},  // a buffer outside the program's memory: invalid memory block
+    {EROFS, false, 19, -1},
+    {ETXTBSY, false, 32, -1},           // the file is in use: sharing violation
+    {EAGAIN, false, 32, -1},            // a lease or lock held by another process
+    {EINVAL, true, kDosSeekError, -1},  // a position before the start of the file
+    {ESPIPE, false, kDosSeekError, -1},
+    {EOVERFLOW, false, kDosSeekError, -1},
+    {EFBIG, false, kDosSeekError, -1},
+    {EINVAL, false, 1, -1},  // invalid function
+    {EIO, false, 0, kCriticalOfOperation},
+    {ESTALE, false, 0, kCriticalOfOperation},
+    {EREMOTEIO, false, 0, kCriticalOfOperation},
+    {ENXIO, false, 0, kCriticalUnknownUnit},
+    {ENODEV, false, 0, kCriticalUnknownUnit},
+    {ENOMEDIUM, false, 0, kCriticalNotReady},
+    {ETIMEDOUT, false, 0, kCriticalNotReady},
+    {EMEDIUMTYPE, false, 0, kCriticalUnknownMedia},
+};
+
+int OperationFault(Operation operation) {
+    switch (operation) {
+        case Operation::Read:
+            return kCriticalReadFault;
+        case Operation::Seek:
+            return kCriticalSeekError;
+        case Operation::Open:
+        case Operation::Close:
+            break;
+    }
+    return kCriticalGeneralFailure;
+}
+
+OsStatus FromErrno(int error, Operation operation) {
+    for (const ErrnoRow& row : kErrnoTable) {
+        if (row.Errno != error || (row.SeekOnly && operation != Operation::Seek)) continue;
+        if (row.CriticalCode == -1) return OsStatus{row.DosCode, -1};
+        int critical =
+            row.CriticalCode == kCriticalOfOperation ? OperationFault(operation) : row.CriticalCode;
+        return OsStatus{0, critical};
+    }
+    return OsStatus{kDosOther, -1};
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A missing file in a missing directory is "path not found", as DOS tells the two apart.
+OsStatus OpenFailure(const std::string& path, int error) {
+    struct stat info {};
+    if (error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return OsStatus{kDosAccessDenied, -1};  // a socket or device that refused to open
+    }
+    if (error == ENOENT) {
+        std::size_t slash = path.rfind('/');
+        std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
+        if (!IsDirectory(directory)) return OsStatus{kDosPathNotFound, -1};
+    }
+    return FromErrno(error, Operation::Open);
+}
+
+HandleCallCounts calls;
+
+}  // namespace
+
+OsStatus OpenHandle(std::string_view name, int& handle) {
+    handle = -1;
+    ++calls.Opens;
+    if (name.find('\0') != std::string_view::npos) return OsStatus{kDosFileNotFound, -1};
+    std::string path = ResolveFileName(name);
+    // O_NONBLOCK keeps a FIFO without a writer from holding the open; it is cleared once the
+    // file is known to be a regular one.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return OpenFailure(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        OsStatus status = FromErrno(errno, Operation::Open);
+        ::close(fd);
+        return status;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // A directory, FIFO, socket or device: the program reads only plain files.
+        ::close(fd);
+        return OsStatus{kDosAccessDenied, -1};
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        OsStatus status = FromErrno(errno, Operation::Open);
+        ::close(fd);
+        return status;
+    }
+    handle = fd;
+    return OsStatus{};
+}
+
+OsStatus CloseHandle(int handle) {
+    ++calls.Closes;
+    // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
+    if (::close(handle) != 0 && errno != EINTR) return FromErrno(errno, Operation::Close);
+    return OsStatus{};
+}
+
+OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead) {
+    bytesRead = 0;
+    if (length > SSIZE_MAX) length = SSIZE_MAX;
+    for (;;) {
+        ++calls.Reads;
+        ssize_t n = ::read(handle, buffer, length);
+        if (n >= 0) {
+            bytesRead = static_cast<std::size_t>(n);
+            return OsStatus{};
+        }
+        if (errno != EINTR) return FromErrno(errno, Operation::Read);
+    }
+}
+
+OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {
+    ++calls.Seeks;
+    int whence = from == SeekFrom::Start     ? SEEK_SET
+                 : from == SeekFrom::Current ? SEEK_CUR
+                                             : SEEK_END;
+    off_t result = ::lseek(handle, static_cast<off_t>(offset), whence);
+    if (result < 0) return FromErrno(errno, Operation::Seek);
+    position = result;
+    return OsStatus{};
+}
+
+HandleCallCounts& HandleCalls() { return calls; }
+
+}  // namespace console

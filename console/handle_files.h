@@ -36,6 +36,8 @@ OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t
 struct HandleCallCounts {
     std::uint64_t Reads = 0;
     std::uint64_t Seeks = 0;
+    std::uint64_t Opens = 0;
+    std::uint64_t Closes = 0;
 };
 HandleCallCounts& HandleCalls();
 

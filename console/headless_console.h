@@ -26,7 +26,7 @@ struct RecordedTone {
 };
 
 class RecordingPrinter : public PrinterDevice {
-   public:
+ public:
     void Write(std::string_view bytes) override;
     void EndJob() override;
     void DiscardJob() noexcept override;
@@ -41,7 +41,7 @@ class RecordingPrinter : public PrinterDevice {
     const std::vector<std::string>& Submitted() const { return submitted_; }
     int Discarded() const { return discarded_; }
 
-   private:
+ private:
     std::string pending_;
     bool jobOpen_ = false;
     std::vector<std::string> submitted_;
@@ -49,11 +49,12 @@ class RecordingPrinter : public PrinterDevice {
     int faultNumber_ = 0;
     int faultLine_ = 0;
     int faultsLeft_ = 0;
+    bool faultedInJob_ = false;  // one injected fault per job at most
     bool failAtEnd_ = false;
 };
 
 class HeadlessConsole : public Console {
-   public:
+ public:
     HeadlessConsole();
     ~HeadlessConsole() override;
 
@@ -76,13 +77,13 @@ class HeadlessConsole : public Console {
     std::string Text(int row, int column, int length) const;
     std::uint8_t AttributeAt(int row, int column) const;
 
-   protected:
+ protected:
     std::string ReadKeyNoWait() override;
     std::string ReadKeyWaiting() override;
     PrinterDevice& Printer() override { return printer_; }
     void PlayTone(int hertz, double ticks) override { tones_.push_back({hertz, ticks}); }
 
-   private:
+ private:
     std::deque<std::string> keys_;
     std::size_t emptyPolls_ = 0;
     std::size_t pollLimit_ = 1000000;

@@ -1,1 +1,132 @@
-// placeholder: being written
+// Sequential text file number 1. Lines end at CR, an LF right after the CR belongs to that
+// line end, and Ctrl-Z (26) ends the text: nothing after it is ever read. The file is read in
+// blocks of the buffer's size.
+#include "console/text_file.h"
+
+#include <algorithm>
+
+#include "console/handle_files.h"
+#include "console/numbered_error.h"
+
+namespace console {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfText = 26;
+constexpr int kTooManyFiles = 67;
+constexpr int kFileAlreadyOpen = 55;
+
+// The number the console reports for a device failure, by its critical-error code.
+int CriticalNumber(int criticalCode) {
+    switch (criticalCode) {
+        case 0:
+            return err::kWriteProtected;
+        case 1:
+            return err::kUnknownUnit;
+        case 2:
+            return err::kDriveNotReady;
+        case 7:
+            return err::kUnknownMedia;
+        case 9:
+            return err::kOutOfPaper;
+        case 10:
+            return err::kDeviceFault;
+        default:
+            return err::kDeviceIoError;
+    }
+}
+
+int ErrorNumber(const OsStatus& status) {
+    if (status.CriticalCode >= 0) return CriticalNumber(status.CriticalCode);
+    switch (status.DosCode) {
+        case 2:
+            return err::kFileNotFound;
+        case 3:
+            return err::kPathNotFound;
+        case 4:
+            return kTooManyFiles;
+        case 5:
+        case 32:
+            return err::kAccessDenied;
+        case 6:
+            return err::kBadFileNameOrNumber;
+        case 8:
+            return err::kOutOfMemory;
+        default:
+            return err::kDeviceIoError;
+    }
+}
+
+void RaiseIfFailed(const OsStatus& status) {
+    if (!status.Ok()) throw NumberedError(ErrorNumber(status));
+}
+
+}  // namespace
+
+TextFile::~TextFile() { Close(); }
+
+void TextFile::OpenInput(std::string_view name) {
+    if (IsOpen()) throw NumberedError(kFileAlreadyOpen);
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        throw NumberedError(err::kBadFileNameOrNumber);
+    }
+    int handle = -1;
+    RaiseIfFailed(OpenHandle(name, handle));
+    fd_ = handle;
+    begin_ = end_ = 0;
+    sawCtrlZ_ = eof_ = false;
+}
+
+bool TextFile::Fill() {
+    if (eof_ || sawCtrlZ_) return false;
+    std::size_t bytesRead = 0;
+    RaiseIfFailed(ReadHandle(fd_, buffer_, sizeof buffer_, bytesRead));
+    begin_ = 0;
+    end_ = bytesRead;
+    eof_ = bytesRead == 0;
+    return !eof_;
+}
+
+bool TextFile::AtEnd() {
+    if (!IsOpen()) throw NumberedError(err::kBadFileNameOrNumber);
+    if (sawCtrlZ_) return true;
+    if (begin_ == end_ && !Fill()) return true;
+    if (buffer_[begin_] == kEndOfText) sawCtrlZ_ = true;
+    return sawCtrlZ_;
+}
+
+String TextFile::LineInput() {
+    if (AtEnd()) throw NumberedError(IsOpen() ? err::kInputPastEnd : err::kBadFileNameOrNumber);
+    String line;
+    for (;;) {
+        if (begin_ == end_ && !Fill()) return line;  // the last line has no line end
+        char* start = buffer_ + begin_;
+        const char* stop = std::find_if(
+            start, buffer_ + end_, [](char c) { return c == kCarriageReturn || c == kEndOfText; });
+        std::size_t length = static_cast<std::size_t>(stop - start);
+        if (line.size() + length > kMaxStringLength) throw NumberedError(err::kOutOfStringSpace);
+        line.append(start, length);
+        begin_ += length;
+        if (begin_ == end_) continue;
+        if (buffer_[begin_] == kEndOfText) {
+            sawCtrlZ_ = true;
+            return line;
+        }
+        ++begin_;  // the CR
+        if (begin_ == end_) Fill();
+        if (begin_ < end_ && buffer_[begin_] == kLineFeed) ++begin_;
+        return line;
+    }
+}
+
+void TextFile::Close() noexcept {
+    if (fd_ < 0) return;
+    // Closing a file that was only read cannot lose data; a failure here has nothing to report.
+    (void)CloseHandle(fd_);
+    fd_ = -1;
+    begin_ = end_ = 0;
+    sawCtrlZ_ = eof_ = false;
+}
+
+}  // namespace console

@@ -9,7 +9,7 @@
 namespace console {
 
 class TextFile {
-   public:
+ public:
     TextFile() = default;
     ~TextFile();
     TextFile(const TextFile&) = delete;
@@ -27,7 +27,7 @@ class TextFile {
     String LineInput();
     void Close() noexcept;
 
-   private:
+ private:
     bool Fill();  // reads more bytes into the buffer; false at the end of the file
     int fd_ = -1;
     char buffer_[4096] = {};

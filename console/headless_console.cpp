@@ -65,11 +65,11 @@ HeadlessConsole::HeadlessConsole() : previous_(CurrentOrNull()) { SetCurrent(thi
 HeadlessConsole::~HeadlessConsole() { SetCurrent(previous_); }
 
 void HeadlessConsole::AddKeys(const std::vector<std::string>& keys) {
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    for (const std::string& key : keys) AddKey(key);
 }
 
 std::string HeadlessConsole::ReadKeyNoWait() {
-    if (keys_.empty()) {
+    if (keys_.empty() || keys_.front().AfterWait) {
         if (emptyPolls_ >= pollLimit_) {
             throw ScriptExhausted{"the program polls the keyboard without end after " +
                                   std::to_string(emptyPolls_) + " empty reads"};
@@ -78,7 +78,7 @@ std::string HeadlessConsole::ReadKeyNoWait() {
         return "";
     }
     emptyPolls_ = 0;
-    std::string key = std::move(keys_.front());
+    std::string key = std::move(keys_.front().Key);
     keys_.pop_front();
     return key;
 }
@@ -86,7 +86,7 @@ std::string HeadlessConsole::ReadKeyNoWait() {
 std::string HeadlessConsole::ReadKeyWaiting() {
     if (keys_.empty()) throw ScriptExhausted{"the program waits for a key that was not scripted"};
     emptyPolls_ = 0;
-    std::string key = std::move(keys_.front());
+    std::string key = std::move(keys_.front().Key);
     keys_.pop_front();
     return key;
 }

@@ -59,8 +59,11 @@ class HeadlessConsole : public Console {
     ~HeadlessConsole() override;
 
     // Keys in DOS key values ("a", "\x1b", ExtendedKey(scan::kDown)).
-    void AddKey(std::string key) { keys_.push_back(std::move(key)); }
+    void AddKey(std::string key) { keys_.push_back({std::move(key), false}); }
     void AddKeys(const std::vector<std::string>& keys);
+    // A key that the user presses only once the program waits for one: the non-waiting reads
+    // before that wait do not see it (nor the keys scripted after it).
+    void AddKeyAfterWait(std::string key) { keys_.push_back({std::move(key), true}); }
     std::size_t KeysLeft() const { return keys_.size(); }
     // How many empty non-waiting reads in a row count as a program that polls for ever.
     void SetPollLimit(std::size_t polls) { pollLimit_ = polls; }
@@ -84,7 +87,11 @@ class HeadlessConsole : public Console {
     void PlayTone(int hertz, double ticks) override { tones_.push_back({hertz, ticks}); }
 
  private:
-    std::deque<std::string> keys_;
+    struct ScriptedKey {
+        std::string Key;
+        bool AfterWait;
+    };
+    std::deque<ScriptedKey> keys_;
     std::size_t emptyPolls_ = 0;
     std::size_t pollLimit_ = 1000000;
     RecordingPrinter printer_;

@@ -21,7 +21,7 @@ std::string ExpectedPrint(const std::vector<std::string>& lines, std::size_t pri
     std::string out = "\r\n\r\n\r\n\r\n";
     for (std::size_t i = 0; i < printed; ++i) {
         if (i > 0 && i % 58 == 0) {
-            char page[8];
+            char page[24];
             std::snprintf(page, sizeof page, "(%02zu)", i / 58);
             out += "\r\n" + std::string(37, ' ') + page + "\r\n";
             for (int k = 0; k < 6; ++k) out += "\r\n";
@@ -148,7 +148,8 @@ TEST_F(PrintJob, PrinterFaultRestartsFromTheTopMarginWithPageOneAgain) {
         WriteManual(lines);
         con.Recorder().InjectFault(c.Number, c.FaultLine, c.Times);
         con.AddKey("1");
-        for (int i = 0; i < c.Times; ++i) con.AddKey(" ");  // the key after each message
+        // The key after each message, pressed once the message asks for it.
+        for (int i = 0; i < c.Times; ++i) con.AddKeyAfterWait(" ");
         std::size_t tonesBefore = con.Tones().size();
         std::size_t jobsBefore = Jobs().size();
         int discardedBefore = con.Recorder().Discarded();
@@ -185,7 +186,8 @@ TEST_F(PrintJob, KeysTypedBeforeTheFaultMessageAreThrownAway) {
 TEST_F(PrintJob, EscapeAtThePrinterFaultGivesTheJobUp) {
     WriteManual(NumberedLines(10));
     con.Recorder().InjectFault(25, 1, 1000);  // a printer that never works
-    con.AddKeys({"1", "\x1b"});
+    con.AddKey("1");
+    con.AddKeyAfterWait("\x1b");
     printing::PrintMenu();
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(con.Recorder().Discarded(), 1);
@@ -195,7 +197,8 @@ TEST_F(PrintJob, EscapeAtThePrinterFaultGivesTheJobUp) {
 TEST_F(PrintJob, SpoolerFailingAtTheEndIsAPrinterFault) {
     WriteManual(NumberedLines(3));
     con.Recorder().FailAtEnd(true);
-    con.AddKeys({"1", "\x1b"});
+    con.AddKey("1");
+    con.AddKeyAfterWait("\x1b");
     printing::PrintMenu();
     EXPECT_TRUE(Jobs().empty());
     EXPECT_EQ(con.Text(5, 17, 11), "THE PRINTER");
@@ -209,7 +212,7 @@ TEST_F(PrintJob, MissingOrderFormIsReportedByName) {
     EXPECT_TRUE(Jobs().empty());
     EXPECT_TRUE(con.Recorder().Pending().empty());
     EXPECT_EQ(con.Tones(), (std::vector<console::RecordedTone>{{1500, 1}}));
-    EXPECT_EQ(con.Text(10, 12, 52), "Sorry, I can't find the file ORDERFRM.TXT. This file ");
+    EXPECT_EQ(con.Text(10, 12, 53), "Sorry, I can't find the file ORDERFRM.TXT. This file ");
     EXPECT_EQ(con.Text(11, 12, 51), "must be available in this directory.  Please copy  ");
     EXPECT_EQ(con.Text(12, 12, 51), "this file to this directory and reattempt.         ");
     EXPECT_EQ(con.Text(14, 12, 51), "             PRESS ANY KEY TO CONTINUE             ");

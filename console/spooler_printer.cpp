@@ -1,0 +1,213 @@
+// Print jobs through the spooler's lp command. lp refuses a bad destination before it reads
+// its input, so a job that fits in the pipe is written without error: the outcome is judged by
+// lp's exit status, looked at after each write and at the end of the job, and by whether it
+// could be started at all.
+#include "console/spooler_printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/numbered_error.h"
+
+extern char** environ;
+
+namespace console {
+namespace {
+
+// Spawn settings for lp: its standard input is the pipe, its output and messages go nowhere,
+// and it starts with no signal blocked and SIGPIPE at its default.
+class SpawnSetup {
+ public:
+    explicit SpawnSetup(int inputFd) {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawn_file_actions_adddup2(&actions_, inputFd, STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup() {
+        posix_spawnattr_destroy(&attributes_);
+        posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+    const posix_spawnattr_t* Attributes() const { return &attributes_; }
+
+ private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+// One write to the pipe with SIGPIPE held off: a broken pipe is then only EPIPE, and the
+// signal it leaves pending is taken back, so the program's own SIGPIPE handling is untouched.
+ssize_t WriteWithoutSigpipe(int fd, std::string_view bytes, int& error) {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigset_t pending;
+    sigpending(&pending);
+    bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    error = errno;
+    if (written < 0 && error == EPIPE && !alreadyPending) {
+        timespec now{};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
+void SleepBriefly() {
+    timespec pause{0, 1'000'000};  // 1 ms: lp ends within some 10 to 15 ms
+    nanosleep(&pause, nullptr);
+}
+
+bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+}  // namespace
+
+SpoolerPrinter::SpoolerPrinter(std::vector<std::string> command,
+                               std::chrono::milliseconds stallLimit)
+    : command_(std::move(command)), stallLimit_(stallLimit) {}
+
+SpoolerPrinter::~SpoolerPrinter() { DiscardJob(); }
+
+void SpoolerPrinter::Fail(int number) {
+    failed_ = true;
+    throw NumberedError(number);
+}
+
+void SpoolerPrinter::Start() {
+    int fds[2];
+    if (command_.empty() || ::pipe2(fds, O_CLOEXEC) != 0) Fail(err::kDeviceFault);
+    pid_t pid = -1;
+    int result = 0;
+    {
+        SpawnSetup setup(fds[0]);
+        std::vector<char*> argv;
+        for (std::string& word : command_) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        result =
+            posix_spawnp(&pid, argv[0], setup.Actions(), setup.Attributes(), argv.data(), environ);
+    }
+    ::close(fds[0]);
+    if (result != 0) {
+        ::close(fds[1]);
+        Fail(err::kDeviceFault);
+    }
+    child_ = pid;
+    pipe_ = fds[1];
+    // Our end does not block, so a spooler that stops reading is noticed by poll's time limit.
+    int flags = ::fcntl(pipe_, F_GETFL);
+    if (flags < 0 || ::fcntl(pipe_, F_SETFL, flags | O_NONBLOCK) != 0) Fail(err::kDeviceFault);
+}
+
+void SpoolerPrinter::ThrowIfChildEnded() {
+    int status = 0;
+    pid_t ended = ::waitpid(child_, &status, WNOHANG);
+    if (ended == 0) return;
+    // lp ended before it had the whole job (or is gone): the job cannot be queued whole.
+    child_ = -1;
+    ClosePipe();
+    Fail(err::kDeviceFault);
+}
+
+void SpoolerPrinter::WriteSome(std::string_view& bytes) {
+    int error = 0;
+    ssize_t written = WriteWithoutSigpipe(pipe_, bytes, error);
+    if (written >= 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        return;
+    }
+    if (error == EINTR) return;
+    if (error == ENOSPC) Fail(err::kOutOfPaper);
+    if (error != EAGAIN && error != EWOULDBLOCK) Fail(err::kDeviceFault);
+    pollfd waitFor{pipe_, POLLOUT, 0};
+    int ready = ::poll(&waitFor, 1, static_cast<int>(stallLimit_.count()));
+    if (ready == 0) Fail(err::kDeviceFault);  // lp has stopped reading
+}
+
+void SpoolerPrinter::Write(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (failed_) Fail(err::kDeviceFault);
+    if (child_ <= 0) Start();
+    while (!bytes.empty()) {
+        ThrowIfChildEnded();
+        WriteSome(bytes);
+    }
+    ThrowIfChildEnded();
+}
+
+bool SpoolerPrinter::WaitForChild(std::chrono::milliseconds limit, int& status) noexcept {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        pid_t ended = ::waitpid(child_, &status, WNOHANG);
+        if (ended == child_) return true;
+        if (ended < 0 && errno != EINTR) {
+            status = -1;  // not ours to reap any more: count it as a failure
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        SleepBriefly();
+    }
+}
+
+void SpoolerPrinter::EndJob() {
+    if (failed_) {
+        DiscardJob();
+        throw NumberedError(err::kDeviceFault);
+    }
+    if (child_ <= 0) return;
+    ClosePipe();  // the end of lp's input: now it queues the job
+    int status = 0;
+    if (!WaitForChild(stallLimit_, status)) {
+        DiscardJob();
+        throw NumberedError(err::kDeviceFault);
+    }
+    child_ = -1;
+    if (!Succeeded(status)) throw NumberedError(err::kDeviceFault);
+}
+
+void SpoolerPrinter::DiscardJob() noexcept {
+    if (child_ > 0) {
+        // Stopped while its input is still open, lp never sees an end and queues nothing.
+        ::kill(child_, SIGTERM);
+        int status = 0;
+        if (!WaitForChild(stallLimit_, status)) {
+            ::kill(child_, SIGKILL);
+            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        child_ = -1;
+    }
+    ClosePipe();
+    failed_ = false;
+}
+
+void SpoolerPrinter::ClosePipe() noexcept {
+    if (pipe_ < 0) return;
+    ::close(pipe_);
+    pipe_ = -1;
+}
+
+}  // namespace console

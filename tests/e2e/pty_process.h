@@ -1,0 +1,76 @@
+// A child process on its own pseudo-terminal, as a terminal emulator runs one: the child is a
+// session leader with the pty as its controlling terminal and as its standard input, output
+// and error. The harness keeps its own descriptor of the terminal side open, so the pty's modes
+// outlive the child and can be compared after it has gone.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct PtySize {
+    int Rows = 25;
+    int Columns = 80;
+};
+
+// How a child ended: its exit code, or the signal that killed it.
+struct ExitState {
+    bool Exited = false;
+    int Code = 0;
+    bool Signalled = false;
+    int Signal = 0;
+    std::string Describe() const;
+};
+
+class PtyProcess {
+ public:
+    // Starts argv[0] (a path) in directory with exactly the environment given ("NAME=value").
+    PtyProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& directory, PtySize size);
+    ~PtyProcess();
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+
+    // Waits up to the timeout for output and returns what could be read ("" when none came).
+    std::string Read(std::chrono::milliseconds timeout);
+    void Write(const std::string& bytes);
+
+    // Sets the pty's window size; the kernel sends SIGWINCH to the child's process group.
+    void Resize(PtySize size);
+    void SendSignal(int signal);
+
+    // The exit state once the child has ended (reaps it without waiting).
+    const std::optional<ExitState>& Poll();
+
+    // The pty's current modes, read through the terminal side.
+    termios Modes() const;
+    // Takes the bytes typed into the pty that nobody has read (call it once the child is gone).
+    std::string TakeUnreadInput();
+
+ private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    std::optional<ExitState> exit_;
+};
+
+// Runs a program without any terminal: stdin from /dev/null, stdout and stderr into pipes, in a
+// new session, so there is no controlling terminal to fall back on either.
+struct DetachedResult {
+    ExitState Exit;
+    std::string Stdout;
+    std::string Stderr;
+};
+DetachedResult RunDetached(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment,
+                           const std::string& directory, std::chrono::milliseconds timeout);
+
+}  // namespace e2e

@@ -1,0 +1,116 @@
+// The read-feed-check loop between the pty and the emulator.
+#include "tests/e2e/terminal_session.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Short slices, so that a child that has ended is noticed without waiting for the deadline.
+constexpr std::chrono::milliseconds kSlice = 20ms;
+
+// Characters in UTF-8 text: every byte that does not continue a character.
+int CountCharacters(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionOptions& options) {
+    std::vector<std::string> environment = {
+        "HOME=" + sandbox.Home().string(),
+        "PATH=" + sandbox.BinDirectory().string() + ":/usr/bin:/bin",
+        "TERM=" + options.Term,
+    };
+    environment.insert(environment.end(), options.Locale.begin(), options.Locale.end());
+    environment.insert(environment.end(), options.ExtraEnvironment.begin(),
+                       options.ExtraEnvironment.end());
+    return environment;
+}
+
+TerminalSession::TerminalSession(const Sandbox& sandbox, SessionOptions options)
+    : options_(std::move(options)),
+      screen_(options_.Size.Rows, options_.Size.Columns),
+      process_(options_.Command, ChildEnvironment(sandbox, options_),
+               sandbox.WorkDirectory().string(), options_.Size) {
+    // The terminal's answers to the program's queries go back to the program.
+    screen_.SetReplySink([this](std::string_view reply) { process_.Write(std::string(reply)); });
+}
+
+void TerminalSession::Pump(std::chrono::milliseconds timeout) {
+    std::string bytes = process_.Read(timeout);
+    if (bytes.empty()) return;
+    raw_ += bytes;
+    screen_.Feed(bytes);
+}
+
+bool TerminalSession::WaitFor(const Condition& condition, std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (condition(screen_)) return true;
+        auto now = Clock::now();
+        if (now >= deadline) return false;
+        if (process_.Poll()) {
+            // Whatever it wrote before it ended is already in the pty; take it all.
+            Pump(0ms);
+            return condition(screen_);
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        Pump(std::min(left, kSlice));
+    }
+}
+
+bool TerminalSession::WaitForText(int row, int column, std::string_view text,
+                                  std::chrono::milliseconds timeout) {
+    int cells = CountCharacters(text);
+    return WaitFor([&](const VtermScreen& s) { return s.Text(row, column, cells) == text; },
+                   timeout);
+}
+
+bool TerminalSession::WaitForTextAnywhere(std::string_view text,
+                                          std::chrono::milliseconds timeout) {
+    return WaitFor([&](const VtermScreen& s) { return s.ScreenContains(text); }, timeout);
+}
+
+std::optional<ExitState> TerminalSession::WaitExit(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (!process_.Poll() && Clock::now() < deadline) Pump(kSlice);
+    if (process_.Poll()) {
+        for (std::size_t before = raw_.size() + 1; before != raw_.size();) {
+            before = raw_.size();
+            Pump(0ms);
+        }
+    }
+    return process_.Poll();
+}
+
+void TerminalSession::Settle(std::chrono::milliseconds time) {
+    auto deadline = Clock::now() + time;
+    while (Clock::now() < deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        Pump(std::min(left, kSlice));
+    }
+}
+
+void TerminalSession::Press(Key key) { process_.Write(BytesFor(key)); }
+
+void TerminalSession::Type(std::string_view text) {
+    for (char c : text) process_.Write(screen_.CharBytes(static_cast<unsigned char>(c)));
+}
+
+void TerminalSession::Resize(PtySize size) {
+    screen_.Resize(size.Rows, size.Columns);
+    process_.Resize(size);
+}
+
+std::string TerminalSession::Dump() {
+    const auto& exit = process_.Poll();
+    std::string state = exit ? exit->Describe() : "still running";
+    return "TERM=" + options_.Term + ", child " + state + "\n" + screen_.Dump();
+}
+
+}  // namespace e2e

@@ -80,9 +80,10 @@ void SetFileDirectory(std::string directory) {
 const std::string& FileDirectory() { return Directory(); }
 
 std::string ResolveFileName(std::string_view name) {
+    if (name.empty()) return {};  // names no file, not the folder itself
     std::string path =
         (!name.empty() && name.front() == '/') ? std::string(name) : Join(FileDirectory(), name);
-    if (name.empty() || Exists(path)) return path;
+    if (Exists(path)) return path;
     std::size_t slash = path.rfind('/');
     std::string directory = slash == 0 ? "/" : path.substr(0, slash);
     std::string_view last = std::string_view(path).substr(slash + 1);

@@ -16,7 +16,7 @@
 namespace console {
 namespace {
 
-enum class Operation { Open, Close, Read, Seek };
+using Operation = HandleOperation;
 
 // Codes of the DOS error table.
 constexpr int kDosFileNotFound = 2;
@@ -87,7 +87,9 @@ int OperationFault(Operation operation) {
     return kCriticalGeneralFailure;
 }
 
-OsStatus FromErrno(int error, Operation operation) {
+}  // namespace
+
+OsStatus StatusFromErrno(int error, HandleOperation operation) {
     for (const ErrnoRow& row : kErrnoTable) {
         if (row.Errno != error || (row.SeekOnly && operation != Operation::Seek)) continue;
         if (row.CriticalCode == -1) return OsStatus{row.DosCode, -1};
@@ -97,6 +99,8 @@ OsStatus FromErrno(int error, Operation operation) {
     }
     return OsStatus{kDosOther, -1};
 }
+
+namespace {
 
 bool IsDirectory(const std::string& path) {
     struct stat info {};
@@ -116,7 +120,7 @@ OsStatus OpenFailure(const std::string& path, int error) {
                                                            : path.substr(0, slash);
         if (!IsDirectory(directory)) return OsStatus{kDosPathNotFound, -1};
     }
-    return FromErrno(error, Operation::Open);
+    return StatusFromErrno(error, Operation::Open);
 }
 
 HandleCallCounts calls;
@@ -134,7 +138,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
     if (fd < 0) return OpenFailure(path, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        OsStatus status = FromErrno(errno, Operation::Open);
+        OsStatus status = StatusFromErrno(errno, Operation::Open);
         ::close(fd);
         return status;
     }
@@ -145,7 +149,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        OsStatus status = FromErrno(errno, Operation::Open);
+        OsStatus status = StatusFromErrno(errno, Operation::Open);
         ::close(fd);
         return status;
     }
@@ -156,7 +160,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
 OsStatus CloseHandle(int handle) {
     ++calls.Closes;
     // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
-    if (::close(handle) != 0 && errno != EINTR) return FromErrno(errno, Operation::Close);
+    if (::close(handle) != 0 && errno != EINTR) return StatusFromErrno(errno, Operation::Close);
     return OsStatus{};
 }
 
@@ -170,7 +174,7 @@ OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& b
             bytesRead = static_cast<std::size_t>(n);
             return OsStatus{};
         }
-        if (errno != EINTR) return FromErrno(errno, Operation::Read);
+        if (errno != EINTR) return StatusFromErrno(errno, Operation::Read);
     }
 }
 
@@ -180,7 +184,7 @@ OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t
                  : from == SeekFrom::Current ? SEEK_CUR
                                              : SEEK_END;
     off_t result = ::lseek(handle, static_cast<off_t>(offset), whence);
-    if (result < 0) return FromErrno(errno, Operation::Seek);
+    if (result < 0) return StatusFromErrno(errno, Operation::Seek);
     position = result;
     return OsStatus{};
 }

@@ -24,6 +24,11 @@ struct OsStatus {
 
 enum class SeekFrom { Start, Current, End };
 
+// The operation that met an errno: a device failure is a read fault on a read, a seek error on
+// a seek, and a general failure on an open or a close.
+enum class HandleOperation { Open, Close, Read, Seek };
+OsStatus StatusFromErrno(int error, HandleOperation operation);
+
 // Opens a regular file for reading only, through ResolveFileName; never blocks. A directory,
 // FIFO or device of that name is access denied (5).
 OsStatus OpenHandle(std::string_view name, int& handle);

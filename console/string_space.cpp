@@ -1,5 +1,7 @@
 #include "console/string_space.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "console/numbered_error.h"
@@ -19,10 +21,15 @@ void StringSpace::Take(std::size_t bytes) {
     heldBytes += bytes;
 }
 
-void StringSpace::Give(std::size_t bytes) noexcept { heldBytes -= bytes <= heldBytes ? bytes : heldBytes; }
+void StringSpace::Give(std::size_t bytes) noexcept {
+    heldBytes -= bytes <= heldBytes ? bytes : heldBytes;
+}
 
 std::int32_t StringSpace::Free() {
-    return heldBytes >= spaceSize ? 0 : static_cast<std::int32_t>(spaceSize - heldBytes);
+    if (heldBytes >= spaceSize) return 0;
+    // A space larger than 2 GiB reports the largest 32-bit number, never a negative one.
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(spaceSize - heldBytes, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::size_t StringSpace::Size() { return spaceSize; }

@@ -1,0 +1,146 @@
+// Files by handle: reads and seeks on a small fixture, the codes of failed calls, and the
+// errno table's rows for the conditions the support library tells apart.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "common/temp_folder.h"
+#include "console/handle_files.h"
+
+namespace {
+
+using console::HandleOperation;
+using console::OsStatus;
+using console::SeekFrom;
+using testing_support::TempFolder;
+
+std::string Read(int handle, std::size_t length, OsStatus& status) {
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    status = console::ReadHandle(handle, bytes.data(), length, got);
+    bytes.resize(got);
+    return bytes;
+}
+
+TEST(HandleFiles, ReadSeekAndCloseAFile) {
+    TempFolder folder;
+    folder.Write("Doc.Txt", "abc\r\nde\r\n");
+    int handle = -1;
+    ASSERT_TRUE(console::OpenHandle("DOC.TXT", handle).Ok()) << "found without regard to case";
+    ASSERT_GE(handle, 0);
+    OsStatus status;
+    EXPECT_EQ(Read(handle, 3, status), "abc");
+    EXPECT_TRUE(status.Ok());
+    std::int64_t position = -1;
+    EXPECT_TRUE(console::SeekHandle(handle, 0, SeekFrom::Current, position).Ok());
+    EXPECT_EQ(position, 3);
+    EXPECT_TRUE(console::SeekHandle(handle, 0, SeekFrom::End, position).Ok());
+    EXPECT_EQ(position, 9);
+    EXPECT_TRUE(console::SeekHandle(handle, -4, SeekFrom::Current, position).Ok());
+    EXPECT_EQ(Read(handle, 82, status), "de\r\n") << "a short read at the end";
+    EXPECT_EQ(Read(handle, 82, status), "") << "nothing at the end, and no error";
+    EXPECT_TRUE(status.Ok());
+    EXPECT_TRUE(console::SeekHandle(handle, 100, SeekFrom::Start, position).Ok())
+        << "beyond the end is accepted";
+    EXPECT_EQ(console::SeekHandle(handle, -1, SeekFrom::Start, position).DosCode, 25);
+    EXPECT_TRUE(console::CloseHandle(handle).Ok());
+
+    EXPECT_EQ(console::CloseHandle(handle).DosCode, 6) << "closed already";
+    EXPECT_EQ(Read(handle, 1, status), "");
+    EXPECT_EQ(status.DosCode, 6);
+    EXPECT_EQ(console::SeekHandle(handle, 0, SeekFrom::Start, position).DosCode, 6);
+}
+
+TEST(HandleFiles, OneReadCallPerBlock) {
+    TempFolder folder;
+    folder.Write("big.txt", std::string(10000, 'x'));
+    int handle = -1;
+    ASSERT_TRUE(console::OpenHandle("big.txt", handle).Ok());
+    auto before = console::HandleCalls();
+    OsStatus status;
+    EXPECT_EQ(Read(handle, 10000, status).size(), 10000u);
+    std::int64_t position = 0;
+    console::SeekHandle(handle, -5, SeekFrom::Current, position);
+    EXPECT_EQ(console::HandleCalls().Reads - before.Reads, 1u);
+    EXPECT_EQ(console::HandleCalls().Seeks - before.Seeks, 1u);
+    console::CloseHandle(handle);
+}
+
+TEST(HandleFiles, OpenFailuresGiveTheirDosCodes) {
+    TempFolder folder;
+    const auto& dir = folder.Path();
+    folder.Write("plain.txt", "x");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink(dir / "self", dir / "self");
+    struct Case {
+        std::string name;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing.txt", 2},
+        {"nodir/missing.txt", 3},
+        {"plain.txt/below", 3},
+        {"folder", 5},
+        {"pipe", 5},
+        {"/dev/null", 5},
+        {"zero", 5},
+        {"self", 3},
+        {"", 2},
+        {std::string(300, 'n'), 3},  // longer than a file name may be
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 40));
+        int handle = 99;
+        OsStatus status = console::OpenHandle(c.name, handle);
+        EXPECT_EQ(status.DosCode, c.code);
+        EXPECT_EQ(status.CriticalCode, -1);
+        EXPECT_EQ(handle, -1);
+    }
+}
+
+TEST(HandleFiles, ErrnoValuesMapOntoDosCodesOrTheCriticalPath) {
+    struct Case {
+        int error;
+        HandleOperation operation;
+        int dosCode, criticalCode;
+    };
+    const Case cases[] = {
+        {ENOENT, HandleOperation::Open, 2, -1},
+        {ENOTDIR, HandleOperation::Open, 3, -1},
+        {EMFILE, HandleOperation::Open, 4, -1},
+        {ENFILE, HandleOperation::Open, 4, -1},
+        {EACCES, HandleOperation::Open, 5, -1},
+        {EPERM, HandleOperation::Open, 5, -1},
+        {EISDIR, HandleOperation::Read, 5, -1},
+        {EBADF, HandleOperation::Read, 6, -1},
+        {ENOMEM, HandleOperation::Open, 8, -1},
+        {EROFS, HandleOperation::Open, 19, -1},
+        {ESPIPE, HandleOperation::Seek, 25, -1},
+        {EINVAL, HandleOperation::Seek, 25, -1},
+        {EOVERFLOW, HandleOperation::Seek, 25, -1},
+        // Device failures: read fault 11 on a read, seek error 6, general failure 12.
+        {EIO, HandleOperation::Read, 0, 11},
+        {EIO, HandleOperation::Seek, 0, 6},
+        {EIO, HandleOperation::Open, 0, 12},
+        {ESTALE, HandleOperation::Read, 0, 11},
+        {ENXIO, HandleOperation::Read, 0, 1},
+        {ENODEV, HandleOperation::Read, 0, 1},
+        {ENOMEDIUM, HandleOperation::Open, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + " " + std::to_string(int(c.operation)));
+        OsStatus status = console::StatusFromErrno(c.error, c.operation);
+        EXPECT_EQ(status.DosCode, c.dosCode);
+        EXPECT_EQ(status.CriticalCode, c.criticalCode);
+        EXPECT_FALSE(status.Ok());
+    }
+    EXPECT_NE(console::StatusFromErrno(EINVAL, HandleOperation::Read).DosCode, 25)
+        << "EINVAL is a seek error only on a seek";
+}
+
+}  // namespace

@@ -30,7 +30,7 @@ std::uint32_t ToneRequest(int hertz, double ticks) {
     long ms = DurationMs(ticks);
     // Below 19 Hz the timer count does not fit in 16 bits; above the timer's rate it is 0.
     if (hertz < 19 || hertz > kTimerHertz || ms == 0) return 0;
-    long count = std::lround(static_cast<double>(kTimerHertz) / hertz);
+    long count = kTimerHertz / hertz;
     return static_cast<std::uint32_t>(ms) << 16 | static_cast<std::uint32_t>(count & 0xFFFF);
 }
 

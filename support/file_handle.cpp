@@ -1,0 +1,205 @@
+// File access by handle on the console's handle files. Every operation runs in one frame: the
+// file error number is cleared when it starts, and the first failure of an operating-system
+// call ends it with the failure value. A device failure (the console's critical code) takes
+// the critical-error path: the operation ends at once with the number of the critical-error
+// table. Nothing here throws.
+#include "support/file_handle.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/numbered_error.h"
+
+namespace support {
+namespace {
+
+// The routines' own conditions, as codes of the DOS error table.
+constexpr int kCodeBadHandle = 6;       // 52
+constexpr int kCodeBadName = 19;        // 64
+constexpr int kCodeNothingLeft = 23;    // 62
+constexpr int kCodeLineGoesOn = 27;     // 83
+constexpr int kCodeSharingOnOpen = 31;  // 86
+constexpr int kCodeTooManyFiles = 4;    // 78
+constexpr int kCodeSeekError = 25;      // 81
+constexpr int kDosSharingViolation = 32;
+
+constexpr std::size_t kNameBufferLength = 64;  // and the zero byte behind it
+constexpr std::int16_t kLastStandardHandle = 4;
+constexpr char kCarriageReturn = 13;
+constexpr char kEndMark = 26;  // Ctrl-Z
+
+std::int16_t fileError = 0;
+std::int16_t droppedEndMark = 0;
+
+void SetCode(int dosCode) { fileError = DosErrorNumber(dosCode); }
+
+// Records a failed call; true when the call succeeded. A device failure records the number of
+// the critical-error table, any other failure the number of its DOS code.
+bool Succeeded(const console::OsStatus& status) {
+    if (status.Ok()) return true;
+    fileError = status.CriticalCode >= 0 ? CriticalErrorNumber(status.CriticalCode)
+                                         : DosErrorNumber(status.DosCode);
+    return false;
+}
+
+bool IsCritical(const console::OsStatus& status) { return status.CriticalCode >= 0; }
+
+// The platform reports a file in use on open as a sharing violation directly; DOS reported it
+// as access denied, with the sharing violation in its extended error, and that gave 86.
+int OpenFailureCode(int dosCode) {
+    return dosCode == kDosSharingViolation ? kCodeSharingOnOpen : dosCode;
+}
+
+bool Seek(std::int16_t handle, std::int64_t offset, console::SeekFrom from,
+          std::int64_t& position) {
+    return Succeeded(console::SeekHandle(handle, offset, from, position));
+}
+
+// Moves the file from just after the n bytes read to two bytes after the carriage return at
+// index k; a move of 0 is no move. A device failure abandons the read.
+bool SkipLineEnd(std::int16_t handle, std::size_t k, std::size_t n) {
+    std::int64_t move = static_cast<std::int64_t>(k) + 2 - static_cast<std::int64_t>(n);
+    if (move == 0) return true;
+    std::int64_t position = 0;
+    console::OsStatus status =
+        console::SeekHandle(handle, move, console::SeekFrom::Current, position);
+    Succeeded(status);
+    return !IsCritical(status);
+}
+
+// The bytes kept of a block of n bytes read: those before the first carriage return, without
+// one Ctrl-Z at their end. Sets `found` when there was a carriage return.
+std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::size_t& cr) {
+    const char* end = buffer.data() + n;
+    const char* hit = std::find(buffer.data(), end, kCarriageReturn);
+    found = hit != end;
+    cr = static_cast<std::size_t>(hit - buffer.data());
+    std::size_t kept = cr;
+    if (kept > 0 && buffer[kept - 1] == kEndMark) {
+        --kept;
+        droppedEndMark = -1;
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::int16_t DosErrorNumber(int dosCode) {
+    std::size_t index = dosCode < 0 ? kDosErrorTable.size() - 1
+                                    : std::min<std::size_t>(static_cast<std::size_t>(dosCode),
+                                                            kDosErrorTable.size() - 1);
+    return kDosErrorTable[index];
+}
+
+std::int16_t CriticalErrorNumber(int criticalCode) {
+    std::size_t index = static_cast<std::size_t>(criticalCode & 0xFF);
+    return kCriticalErrorTable[std::min(index, kCriticalErrorTable.size() - 1)];
+}
+
+void FileOpen(std::string_view name, std::int16_t& handle) {
+    fileError = 0;
+    handle = -1;
+    if (name.empty() || name.size() > kNameBufferLength) {
+        SetCode(kCodeBadName);
+        return;
+    }
+    int fd = -1;
+    console::OsStatus status = console::OpenHandle(name, fd);
+    if (!status.Ok()) {
+        if (IsCritical(status)) {
+            fileError = CriticalErrorNumber(status.CriticalCode);
+        } else {
+            SetCode(OpenFailureCode(status.DosCode));
+        }
+        return;
+    }
+    if (fd > INT16_MAX) {  // beyond what a 16-bit handle holds: as if no handle were free
+        console::CloseHandle(fd);
+        SetCode(kCodeTooManyFiles);
+        return;
+    }
+    handle = static_cast<std::int16_t>(fd);
+}
+
+void FileClose(std::int16_t handle) {
+    fileError = 0;
+    if (handle >= 0 && handle <= kLastStandardHandle) {
+        SetCode(kCodeBadHandle);
+        return;
+    }
+    Succeeded(console::CloseHandle(handle));
+}
+
+String FileReadBlock(std::int16_t handle, String& buffer) {
+    fileError = 0;
+    droppedEndMark = 0;
+    if (buffer.empty()) {
+        SetCode(kCodeLineGoesOn);
+        return String();
+    }
+    std::size_t n = 0;
+    if (!Succeeded(console::ReadHandle(handle, buffer.data(), buffer.size(), n))) return String();
+    if (n == 0) {
+        SetCode(kCodeNothingLeft);
+        return String();
+    }
+    bool found = false;
+    std::size_t cr = 0;
+    std::size_t kept = KeptLength(buffer, n, found, cr);
+    if (found && !SkipLineEnd(handle, cr, n)) return String();
+    if (kept == 0) return String();
+    if (!found && n == buffer.size()) SetCode(kCodeLineGoesOn);
+    try {
+        return String(buffer.data(), kept);
+    } catch (const console::NumberedError& error) {
+        // Converted, not swallowed: no string space for the block is this routine's failure,
+        // reported through the file error number like every other.
+        fileError = static_cast<std::int16_t>(error.Number());
+        return String();
+    }
+}
+
+std::int16_t FileAtEnd(std::int16_t handle) {
+    fileError = 0;
+    char scratch = 0;
+    std::size_t n = 0;
+    if (!Succeeded(console::ReadHandle(handle, &scratch, 1, n))) return -1;
+    if (n == 0) return -1;
+    std::int64_t position = 0;
+    console::OsStatus status =
+        console::SeekHandle(handle, -1, console::SeekFrom::Current, position);
+    Succeeded(status);
+    return IsCritical(status) ? -1 : 0;
+}
+
+std::int32_t FileLength(std::int16_t handle) {
+    fileError = 0;
+    std::int64_t kept = 0;
+    std::int64_t length = 0;
+    std::int64_t back = 0;
+    if (!Seek(handle, 0, console::SeekFrom::Current, kept)) return -1;
+    if (!Seek(handle, 0, console::SeekFrom::End, length)) return -1;
+    if (!Seek(handle, kept, console::SeekFrom::Start, back)) return -1;
+    if (length > INT32_MAX) {  // a 32-bit length cannot tell it
+        SetCode(kCodeSeekError);
+        return -1;
+    }
+    return static_cast<std::int32_t>(length);
+}
+
+void FileSeek(std::int16_t handle, std::int32_t position) {
+    fileError = 0;
+    if (handle == 0) {
+        SetCode(kCodeBadHandle);
+        return;
+    }
+    std::int64_t reached = 0;
+    Seek(handle, position, console::SeekFrom::Start, reached);
+}
+
+std::int16_t FileFailed() { return fileError != 0 ? -1 : 0; }
+std::int16_t FileErrorCode() { return fileError; }
+void SetFileError(std::int16_t number) { fileError = number; }
+std::int16_t FileDroppedEndMark() { return droppedEndMark; }
+
+}  // namespace support

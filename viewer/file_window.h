@@ -1,0 +1,61 @@
+// The file window: the viewer holds only the lines on show (WindowLines) and the start
+// positions of the lines met so far (LineOffsetTable, 700 entries), and reads any other line
+// from the file at its recorded start. Lines arrive in pieces of at most 82 bytes (the length
+// of ReadBuffer) through FileReadBlock. All routines work on State() with the document open on
+// FileHandle; the file position is shared by all readers.
+//
+// Line k is read in file order only while k < IndexCapacity, because reading it records the
+// start of line k + 1: lines 1 to 699 can be shown, indexed and searched.
+#pragma once
+
+#include <cstdint>
+
+#include "console/string_space.h"
+
+namespace viewer {
+
+constexpr std::int16_t kIndexCapacity = 700;
+constexpr std::int16_t kReadBufferLength = 82;
+// Below this much free string space no further piece of a line is read.
+constexpr std::int32_t kMemoryGuardReserve = 2048;
+
+// Thrown by MemoryGuard to leave ViewDocument at once, from whatever routine or key is
+// running, with file error 14 set; nothing is restored or closed on the way. It is no
+// std::exception and no NumberedError on purpose: no error trap may take it for an error. Only
+// ViewDocument catches it, and then returns.
+struct MemoryGuardExit {};
+
+// The memory guard, applied before every piece of a line is read, here and by the keys and
+// the search that read pieces themselves: with less than 2048 bytes of free string space it
+// sets file error 14 and throws MemoryGuardExit.
+void MemoryGuard();
+
+// The line that starts at the current file position, joined from its pieces, with the memory
+// guard before each. The file is left at the start of the following line (or at the end).
+// Sets RawLineLength.
+console::String ReadWholeLine();
+// WindowLines(FillSlot) = ReadWholeLine; IndexedLines = MaxInt(IndexedLines, FillSlot). The
+// line is neither prepared nor its end recorded: the caller does both.
+void ReadWindowLine();
+// LineOffsetTable(line + 1) = LineOffsetTable(line) + RawLineLength + 2: records where the
+// line after `line` starts, once `line` has just been read by ReadWholeLine or ReadWindowLine
+// (the 2 stands for the carriage return and the byte after it). Every reader in file order
+// records through it, so that reading in file order and reading from the table always give
+// the same next line. line is 1 to IndexCapacity - 1.
+void RecordNextLineStart(std::int16_t line);
+// Prepares a line with the viewer's Filter and raises LongestLine to its length.
+void PrepareAndMeasure(console::String& line);
+
+// Fills the window from the start of the document; once per opening, right after FileOpen
+// succeeded, with WindowLines (0 to Height) and LineOffsetTable (0 to IndexCapacity)
+// allocated.
+void LoadFirstWindow();
+// One step of the background indexer: records the start of line IndexedLines + 1, or, when
+// nothing follows the frontier or the table is full, sets IndexComplete and moves the file
+// back to the start of line NextLine.
+void IndexOneLine();
+// Fills the window with the page from line NextLine on; where the document (or line 699) ends
+// first, with the last page instead, its last line on the bottom row.
+void FillPage();
+
+}  // namespace viewer

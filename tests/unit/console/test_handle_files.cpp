@@ -1,11 +1,15 @@
 // Files by handle: reads and seeks on a small fixture, the codes of failed calls, and the
 // errno table's rows for the conditions the support library tells apart.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/temp_folder.h"
 #include "console/handle_files.h"
@@ -101,6 +105,27 @@ TEST(HandleFiles, OpenFailuresGiveTheirDosCodes) {
         EXPECT_EQ(status.CriticalCode, -1);
         EXPECT_EQ(handle, -1);
     }
+}
+
+// Nothing may be thrown or reported while no descriptor is free (the sanitizers need some):
+// the status is only looked at once they are given back.
+TEST(HandleFiles, RunningOutOfDescriptorsIsTooManyOpenFilesNotAMissingFile) {
+    TempFolder folder;
+    folder.Write("plain.txt", "x");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> held;
+    held.reserve(64);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+    int handle = 99;
+    OsStatus status = console::OpenHandle("plain.txt", handle);
+    for (int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(status.DosCode, 4);
+    EXPECT_EQ(handle, -1);
 }
 
 TEST(HandleFiles, ErrnoValuesMapOntoDosCodesOrTheCriticalPath) {

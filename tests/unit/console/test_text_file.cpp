@@ -211,22 +211,6 @@ TEST(TextFileErrors, OpeningFileOneTwiceIsAnError) {
     EXPECT_EQ(console::ToStd(file.LineInput()), "first") << "the open file is left as it was";
 }
 
-TEST(TextFileErrors, RunningOutOfFileHandlesIsNotTakenForAMissingFile) {
-    TempFolder folder;
-    folder.Write("plain.txt", "x");
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    std::vector<int> held;
-    rlimit tight = saved;
-    tight.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
-    int error = ErrorOf([] { TextFile().OpenInput("plain.txt"); });
-    for (int fd : held) ::close(fd);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(error, 67);
-}
-
 TEST(TextFileNames, AreFoundWithoutRegardToCase) {
     TempFolder folder;
     folder.Write("MANUAL.TXT", "the manual\r\n");

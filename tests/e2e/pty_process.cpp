@@ -81,6 +81,7 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv,
         throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
     }
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+    initialModes_ = Modes();
     CArgs cArgv(argv);
     CArgs cEnvironment(environment);
     pid_ = fork();

@@ -50,8 +50,10 @@ class PtyProcess {
     // The exit state once the child has ended (reaps it without waiting).
     const std::optional<ExitState>& Poll();
 
-    // The pty's current modes, read through the terminal side.
+    // The pty's current modes, read through the terminal side, and the modes it had before the
+    // child started.
     termios Modes() const;
+    const termios& InitialModes() const { return initialModes_; }
     // Takes the bytes typed into the pty that nobody has read (call it once the child is gone).
     std::string TakeUnreadInput();
 
@@ -59,6 +61,7 @@ class PtyProcess {
     int master_ = -1;
     int slave_ = -1;
     pid_t pid_ = -1;
+    termios initialModes_{};
     std::optional<ExitState> exit_;
 };
 

@@ -68,6 +68,7 @@ class TerminalSession {
     void SendSignal(int signal) { process_.SendSignal(signal); }
 
     termios Modes() const { return process_.Modes(); }
+    const termios& InitialModes() const { return process_.InitialModes(); }
     std::string TakeUnreadInput() { return process_.TakeUnreadInput(); }
 
     // The screen, the colours and how the child stands, for failure messages.

@@ -125,7 +125,7 @@ void SpoolerPrinter::Start() {
 void SpoolerPrinter::ThrowIfChildEnded() {
     int status = 0;
     pid_t ended = ::waitpid(child_, &status, WNOHANG);
-    if (ended == 0) return;
+    if (ended == 0 || (ended < 0 && errno == EINTR)) return;
     // lp ended before it had the whole job (or is gone): the job cannot be queued whole.
     child_ = -1;
     ClosePipe();

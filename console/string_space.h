@@ -15,7 +15,7 @@ constexpr std::size_t kDefaultStringSpace = 1024 * 1024;  // a full window of th
 
 // Program-wide accounting of the bytes that the program's strings hold.
 class StringSpace {
-   public:
+ public:
     // Takes bytes from the space; raises error 14 when they are not there.
     static void Take(std::size_t bytes);
     static void Give(std::size_t bytes) noexcept;

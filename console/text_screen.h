@@ -32,7 +32,7 @@ struct CursorShape {
 };
 
 class TextScreen {
-   public:
+ public:
     TextScreen();
 
     // Cell access by index from 0 (row - 1) * 80 + (column - 1). An index outside the screen
@@ -60,7 +60,7 @@ class TextScreen {
     void ScrollUp(std::uint8_t attribute);
     void Fill(Cell value);
 
-   private:
+ private:
     std::array<Cell, kScreenCells> cells_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

@@ -32,15 +32,29 @@ std::string Capability(const char* name) {
     return value;
 }
 
-void LoadTerminfo(const char* term) {
-    int error = 0;
-    ASSERT_EQ(setupterm(term, -1, &error), OK) << term;
-}
+// The terminfo entry of a TERM, loaded as the current one while it lives.
+class Terminfo {
+ public:
+    explicit Terminfo(const char* term) {
+        int error = 0;
+        if (setupterm(term, -1, &error) == OK) entry_ = cur_term;
+    }
+    ~Terminfo() {
+        if (entry_ != nullptr) del_curterm(entry_);
+    }
+    Terminfo(const Terminfo&) = delete;
+    Terminfo& operator=(const Terminfo&) = delete;
+    bool Loaded() const { return entry_ != nullptr; }
+
+ private:
+    TERMINAL* entry_ = nullptr;
+};
 
 TEST(KeyBytes, MatchTheTerminfoKeyStrings) {
     for (const char* term : {"xterm-256color", "linux"}) {
         SCOPED_TRACE(term);
-        LoadTerminfo(term);
+        Terminfo terminfo(term);
+        ASSERT_TRUE(terminfo.Loaded());
         VtermScreen terminal(25, 80);
         std::string keypadOn = Capability("smkx");
         if (keypadOn != "(none)") terminal.Feed(keypadOn);
@@ -52,7 +66,8 @@ TEST(KeyBytes, MatchTheTerminfoKeyStrings) {
 }
 
 TEST(KeyBytes, CtrlLeftIsTheExtendedCapabilityWhereTheTerminalHasOne) {
-    LoadTerminfo("xterm-256color");
+    Terminfo terminfo("xterm-256color");
+    ASSERT_TRUE(terminfo.Loaded());
     VtermScreen terminal(25, 80);
     EXPECT_EQ(KeyBytes(Key::CtrlLeft, "xterm-256color", terminal), Capability("kLFT5"));
     EXPECT_EQ(KeyBytes(Key::CtrlLeft, "linux", terminal), "\x1b[D");

@@ -125,6 +125,22 @@ OsStatus OpenFailure(const std::string& path, int error) {
 
 HandleCallCounts calls;
 
+// Handles 0 to 4 are the standard devices (DOS gives its files 5 and up), and the support
+// library never closes them; a file that got descriptor 3 or 4 is moved above them.
+constexpr int kFirstFileHandle = 5;
+
+OsStatus KeepAboveStandardHandles(int fd, int& handle) {
+    if (fd >= kFirstFileHandle) {
+        handle = fd;
+        return OsStatus{};
+    }
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFileHandle);
+    OsStatus status = moved < 0 ? StatusFromErrno(errno, Operation::Open) : OsStatus{};
+    ::close(fd);
+    if (moved >= 0) handle = moved;
+    return status;
+}
+
 }  // namespace
 
 OsStatus OpenHandle(std::string_view name, int& handle) {
@@ -153,8 +169,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
         ::close(fd);
         return status;
     }
-    handle = fd;
-    return OsStatus{};
+    return KeepAboveStandardHandles(fd, handle);
 }
 
 OsStatus CloseHandle(int handle) {

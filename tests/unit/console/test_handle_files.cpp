@@ -58,6 +58,26 @@ TEST(HandleFiles, ReadSeekAndCloseAFile) {
     EXPECT_EQ(console::SeekHandle(handle, 0, SeekFrom::Start, position).DosCode, 6);
 }
 
+TEST(HandleFiles, FilesNeverGetTheHandlesOfTheStandardDevices) {
+    TempFolder folder;
+    folder.Write("a.txt", "a");
+    int lowestFree = ::open("/dev/null", O_RDONLY);  // the descriptor an open would get next
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    int first = -1, second = -1;
+    ASSERT_TRUE(console::OpenHandle("a.txt", first).Ok());
+    ASSERT_TRUE(console::OpenHandle("a.txt", second).Ok());
+    EXPECT_GE(first, 5) << "the lowest free descriptor was " << lowestFree;
+    EXPECT_GE(second, 5);
+    EXPECT_TRUE(console::CloseHandle(first).Ok());
+    EXPECT_TRUE(console::CloseHandle(second).Ok());
+    if (lowestFree < 5) {
+        int again = ::open("/dev/null", O_RDONLY);
+        EXPECT_EQ(again, lowestFree) << "no descriptor below 5 was left open";
+        ::close(again);
+    }
+}
+
 TEST(HandleFiles, OneReadCallPerBlock) {
     TempFolder folder;
     folder.Write("big.txt", std::string(10000, 'x'));

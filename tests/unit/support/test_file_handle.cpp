@@ -215,18 +215,40 @@ TEST_F(FileHandle, NameIsFoundWithoutRegardToCase) {
     EXPECT_EQ(console::ToStd(FileReadBlock(file.Handle, buffer)), "first");
 }
 
-// Runs `probe` in a child process, as an unprivileged user when the tests run as root (root
-// may open any file), and gives back its exit status.
-int RunUnprivileged(const std::function<int()>& probe) {
+// Runs `probe` in a child process and gives back its exit status; `unprivileged` runs it as
+// an unprivileged user when the tests run as root (root may open any file).
+int RunInChild(const std::function<int()>& probe, bool unprivileged) {
     pid_t child = ::fork();
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(255);
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            _exit(255);
+        }
         _exit(probe());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+int RunUnprivileged(const std::function<int()>& probe) { return RunInChild(probe, true); }
+
+// Handles 3 and 4 are standard devices that FileClose refuses; with those descriptors free, a
+// document must still get a handle that closes, and the descriptors stay free.
+TEST_F(FileHandle, DocumentNeverGetsAStandardHandle) {
+    folder.Write("DOC.TXT", "x\r\n");
+    int status = RunInChild(
+        [] {
+            for (int fd = 3; fd < 64; ++fd) ::close(fd);
+            std::int16_t handle = -1;
+            FileOpen("DOC.TXT", handle);
+            if (FileErrorCode() != 0 || handle <= 4) return 1;
+            if (::fcntl(3, F_GETFD) != -1 || ::fcntl(4, F_GETFD) != -1) return 2;
+            FileClose(handle);
+            return FileErrorCode() == 0 ? 0 : 3;
+        },
+        false);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(FileHandle, ReadOnlyFileOpensAndUnreadableFileGives75) {

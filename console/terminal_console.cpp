@@ -1,1 +1,226 @@
-// placeholder: being written
+// The terminal console: the key wait, the signals it acts on, and the way out.
+#include "console/terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "console/terminal_capabilities.h"
+
+namespace console {
+namespace {
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Keys as the terminal's description names their sequences. Ctrl+arrow names are extended
+// capabilities (kLFT5 ...), present in xterm's and tmux's descriptions, missing in others;
+// the decoder's own table covers those terminals.
+struct TerminfoKey {
+    const char* Name;
+    int Scan;  // 0: the key is the character in Character
+    char Character;
+};
+
+constexpr std::array<TerminfoKey, 30> kTerminfoKeys = {{
+    {"kcuu1", scan::kUp, 0},
+    {"kcud1", scan::kDown, 0},
+    {"kcub1", scan::kLeft, 0},
+    {"kcuf1", scan::kRight, 0},
+    {"khome", scan::kHome, 0},
+    {"kend", scan::kEnd, 0},
+    {"kpp", scan::kPgUp, 0},
+    {"knp", scan::kPgDn, 0},
+    {"kich1", scan::kInsert, 0},
+    {"kdch1", scan::kDelete, 0},
+    {"kf1", 59, 0},
+    {"kf2", 60, 0},
+    {"kf3", 61, 0},
+    {"kf4", 62, 0},
+    {"kf5", 63, 0},
+    {"kf6", 64, 0},
+    {"kf7", 65, 0},
+    {"kf8", 66, 0},
+    {"kf9", 67, 0},
+    {"kf10", 68, 0},
+    {"kf11", scan::kF11, 0},
+    {"kf12", scan::kF12, 0},
+    {"kcbt", scan::kShiftTab, 0},
+    {"kent", 0, '\r'},
+    {"kLFT5", scan::kCtrlLeft, 0},
+    {"kRIT5", scan::kCtrlRight, 0},
+    {"kHOM5", scan::kCtrlHome, 0},
+    {"kEND5", scan::kCtrlEnd, 0},
+    {"kPRV5", scan::kCtrlPgUp, 0},
+    {"kNXT5", scan::kCtrlPgDn, 0},
+}};
+
+// Gives the terminal back if the program leaves through exit() while the console still
+// holds it (the normal way out is the console's destructor).
+TerminalSession* liveSession = nullptr;
+
+void GiveBackAtExit() {
+    if (liveSession) liveSession->Suspend();
+}
+
+InputEncoding EncodingOf(const TerminalSession& session) {
+    return session.Setup().Unicode ? InputEncoding::Utf8 : InputEncoding::Latin1;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
+                                 std::unique_ptr<TerminalSession> session)
+    : signals_(std::move(signals)),
+      session_(std::move(session)),
+      renderer_(session_->Setup(), [this](std::string_view bytes) { session_->SendNow(bytes); }),
+      decoder_(EncodingOf(*session_)),
+      speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
+    renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    AddTerminalKeys();
+    std::string restore = session_->RestoreBytes();
+    signals_->SetCrashRestore(session_->OutputFd(), restore, session_->OriginalModes());
+    static bool atExitRegistered = false;
+    if (!atExitRegistered) atExitRegistered = std::atexit(GiveBackAtExit) == 0;
+    liveSession = session_.get();
+    previous_ = CurrentOrNull();
+    SetCurrent(this);
+}
+
+TerminalConsole::~TerminalConsole() {
+    // The program's last screen reaches the terminal before the terminal is given back.
+    if (!lost_) Present();
+    liveSession = nullptr;
+    signals_->SetCrashRestore(-1, {}, nullptr);
+    SetCurrent(previous_);
+}
+
+void TerminalConsole::AddTerminalKeys() {
+    auto add = [this](const TerminfoKey& key) {
+        if (auto sequence = StringCapability(key.Name)) {
+            decoder_.AddSequence(*sequence,
+                                 key.Scan ? ExtendedKey(key.Scan) : std::string(1, key.Character));
+        }
+    };
+    for (const TerminfoKey& key : kTerminfoKeys) add(key);
+}
+
+int TerminalConsole::AdapterCode() const {
+    return session_->Colors() == ColorMode::Monochrome ? 1 : 7;
+}
+
+void TerminalConsole::Present() {
+    if (lost_) return;
+    HandleSignals();
+    renderer_.Draw(Screen());
+}
+
+void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, ticks); }
+
+// Signals noticed since the last look. A resize or a continue repaints everything; the
+// program's state is not touched.
+void TerminalConsole::HandleSignals() {
+    SignalEvents events = signals_->Take();
+    if (events.Ending != 0) {
+        session_->Suspend();
+        TerminalSignals::DieOf(events.Ending);
+    }
+    if (events.StopRequested) StopAndContinue();
+    if (events.Continued) renderer_.Invalidate();
+    if (events.Resized || events.StopRequested) {
+        session_->UpdateSize();
+        renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+        renderer_.Invalidate();
+    }
+    if (events.Resized || events.StopRequested || events.Continued) renderer_.Draw(Screen());
+}
+
+void TerminalConsole::StopAndContinue() {
+    session_->Suspend();
+    signals_->StopProcess();
+    session_->Resume();
+    // The continue that woke the program is this one; the repaint follows anyway.
+    signals_->Take();
+}
+
+std::string TerminalConsole::ReadKeyNoWait() {
+    if (lost_) throw TerminalLost{};
+    HandleSignals();
+    WaitForInput(0);
+    return decoder_.Next(NowMs()).value_or("");
+}
+
+// Waits in the kernel for a byte, a signal or the end of an unfinished key sequence.
+//
+// While the terminal is too small and shows the notice, keys are still delivered: the user
+// sees that the program waits for the terminal, not for a key, and whatever is typed is typed
+// on purpose (Escape still leaves the program). Holding keys back instead would let a burst
+// of blind keys act all at once when the screen comes back.
+std::string TerminalConsole::ReadKeyWaiting() {
+    if (lost_) throw TerminalLost{};
+    while (true) {
+        HandleSignals();
+        if (auto key = decoder_.Next(NowMs())) return *key;
+        int timeoutMs = -1;
+        if (auto deadline = decoder_.Deadline()) {
+            timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1));
+        }
+        WaitForInput(timeoutMs);
+    }
+}
+
+void TerminalConsole::WaitForInput(int timeoutMs) {
+    std::array<pollfd, 2> watched = {{
+        {session_->InputFd(), POLLIN, 0},
+        {signals_->WakeDescriptor(), POLLIN, 0},
+    }};
+    int ready = poll(watched.data(), watched.size(), timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR) return;
+        lost_ = true;
+        throw TerminalLost{};
+    }
+    short input = watched[0].revents;
+    if (input & POLLIN) {
+        ReadInput();
+    } else if (input & (POLLHUP | POLLERR | POLLNVAL)) {
+        lost_ = true;
+        throw TerminalLost{};
+    }
+}
+
+void TerminalConsole::ReadInput() {
+    std::array<char, 256> bytes{};
+    ssize_t n = read(session_->InputFd(), bytes.data(), bytes.size());
+    if (n > 0) {
+        decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), NowMs());
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of file or a failing read (EIO after a hang-up): nobody is at the terminal.
+    lost_ = true;
+    throw TerminalLost{};
+}
+
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(std::string& whyNot) {
+    return OpenTerminalConsole(TerminalOptions{}, whyNot);
+}
+
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(const TerminalOptions& options,
+                                                     std::string& whyNot) {
+    // The handlers go in first, so that ncurses, which installs its own where it finds the
+    // default action, leaves these signals to the console.
+    auto signals = std::make_unique<TerminalSignals>();
+    auto session = TerminalSession::Open(options, whyNot);
+    if (!session) return nullptr;
+    return std::make_unique<TerminalConsole>(std::move(signals), std::move(session));
+}
+
+}  // namespace console

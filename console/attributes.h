@@ -1,0 +1,43 @@
+// How a PC attribute byte looks on the terminal: bits 0-3 the foreground, 4-6 the background,
+// bit 7 blink. Pure data; the terminal code turns a look into curses attributes and pairs.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// What the terminal can show, chosen once at start.
+enum class ColorMode {
+    Monochrome,  // no colours (or NO_COLOR set): shown as a monochrome display shows them
+    Eight,       // 8 colours, 64 pairs: bright foregrounds as bold
+    Sixteen,     // 16 or more colours and at least 129 pairs: one pair per combination
+};
+
+ColorMode ChooseColorMode(int colors, int pairs, bool noColorRequested);
+
+// The curses colour of a PC colour 0-15. The PC counts blue, green, red in bits 0, 1, 2 and
+// curses red, green, blue; bit 3 (bright) stays where it is.
+int CursesColor(int pcColor);
+
+struct CellLook {
+    int Pair = 0;  // colour pair; 0 in monochrome mode
+    bool Bold = false;
+    bool Blink = false;
+    bool Reverse = false;
+    bool operator==(const CellLook&) const = default;
+};
+
+CellLook LookOf(std::uint8_t attribute, ColorMode mode);
+
+// The colours of a pair that LookOf hands out, for setting the pairs up at start.
+struct PairColors {
+    int Foreground;
+    int Background;
+};
+
+// Pairs 1 .. PairCount(mode) - 1 are to be set up; pair 0 is light grey on black in 8-colour
+// mode, where the terminal's default colours are taken to be that.
+int PairCount(ColorMode mode);
+PairColors ColorsOfPair(int pair, ColorMode mode);
+
+}  // namespace console

@@ -1,0 +1,77 @@
+// Turns the bytes a terminal sends into DOS key values: "" for none, one character for an
+// ordinary key, NUL plus the PC scan code for an extended key. Pure: the caller feeds bytes
+// with the time they arrived and asks for keys with the time now, so tests need no clock.
+//
+// Decoding rules (the terminals' own forms are in the tables of terminal_key_table.cpp):
+// - A lone ESC is Escape once nothing has followed it for kEscapeTimeoutMs.
+// - ESC and a letter is Alt with that letter (either case); ESC and a digit, '-' or '=' is Alt
+//   with that key. ESC and another key is an Alt combination the PC has no code for: dropped.
+// - ESC ESC is Escape, and the second ESC is decoded anew: two presses of Escape that reach
+//   the program together (it was busy) stay two Escapes.
+// - Shift with a cursor or editing key is the plain key, as on the PC. Ctrl with Left, Right,
+//   Home, End, PgUp and PgDn has the PC's own codes; other Ctrl and all Alt forms of those
+//   keys are dropped. F1 to F12 with Shift, Ctrl or Alt give the PC's codes for them.
+// - Anything else that is a complete escape sequence (unknown keys, mouse reports, focus
+//   events, paste markers, cursor position reports) is dropped whole, as is a malformed or
+//   overlong one and an unfinished one that times out.
+// - Bytes from 128 on are a UTF-8 character (or Latin-1 in other locales) and become its
+//   code page 437 byte, or are dropped when it has none.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// How long a terminal takes at most between the bytes of one key's sequence.
+constexpr std::int64_t kEscapeTimeoutMs = 30;
+
+enum class InputEncoding { Utf8, Latin1 };
+
+class KeyDecoder {
+ public:
+    explicit KeyDecoder(InputEncoding encoding = InputEncoding::Utf8);
+
+    // A sequence that the terminal's description gives for a key (it starts with ESC). It is
+    // matched before the built-in forms, so a terminal whose keys differ is still understood.
+    void AddSequence(std::string bytes, std::string key);
+
+    void Feed(std::string_view bytes, std::int64_t nowMs);
+
+    // The next complete key, or nothing when no key is complete yet.
+    std::optional<std::string> Next(std::int64_t nowMs);
+
+    // When bytes held back after Next gave nothing (a lone ESC, a sequence not finished) are
+    // to be decided by a further call of Next; nothing when no byte is held back.
+    std::optional<std::int64_t> Deadline() const;
+
+    // Whether any byte is held back.
+    bool Pending() const { return !buffer_.empty(); }
+
+ private:
+    struct Step;
+    Step ParseFront(bool timedOut) const;
+    Step ParseTerminalSequence(bool timedOut) const;
+    Step ParseEscape() const;
+    Step ParseControlSequence() const;
+    Step ParseSingleShift() const;
+    Step ParseHighByte() const;
+    Step ResolveTimedOut() const;
+    void SkipOverlong();
+
+    struct Sequence {
+        std::string Bytes;
+        std::string Key;
+    };
+
+    InputEncoding encoding_;
+    std::vector<Sequence> sequences_;
+    std::string buffer_;
+    std::int64_t lastFeedMs_ = 0;
+    bool discarding_ = false;  // inside an overlong sequence: drop up to its final byte
+};
+
+}  // namespace console

@@ -1,0 +1,67 @@
+// The console on the real terminal: the text screen drawn through ncurses, keys read from the
+// terminal and decoded to DOS key values, print jobs to the spooler and tones on the speaker
+// or the bell. Opening it takes the terminal over and makes it the current console; its end
+// gives the terminal back exactly as it was found.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/speaker.h"
+#include "console/spooler_printer.h"
+#include "console/terminal_renderer.h"
+#include "console/terminal_session.h"
+#include "console/terminal_signals.h"
+
+namespace console {
+
+// Thrown from a key read when the terminal has gone away (hung up, closed, reads failing). It
+// is no std::exception, so no error trap of the program takes it for a numbered error.
+struct TerminalLost {};
+
+class TerminalConsole : public Console {
+ public:
+    TerminalConsole(std::unique_ptr<TerminalSignals> signals,
+                    std::unique_ptr<TerminalSession> session);
+    ~TerminalConsole() override;
+
+    // 1 (monochrome) where the terminal shows no colour or NO_COLOR asks for none, else 7.
+    int AdapterCode() const override;
+    void Present() override;
+
+ protected:
+    std::string ReadKeyNoWait() override;
+    std::string ReadKeyWaiting() override;
+    PrinterDevice& Printer() override { return printer_; }
+    void PlayTone(int hertz, double ticks) override;
+
+ private:
+    void HandleSignals();
+    void StopAndContinue();
+    void WaitForInput(int timeoutMs);
+    void ReadInput();
+    void AddTerminalKeys();
+
+    std::unique_ptr<TerminalSignals> signals_;
+    std::unique_ptr<TerminalSession> session_;
+    TerminalRenderer renderer_;
+    KeyDecoder decoder_;
+    SpoolerPrinter printer_;
+    Speaker speaker_;
+    Console* previous_ = nullptr;
+    bool lost_ = false;
+};
+
+// Takes over the terminal on standard input and output. Nothing, and the reason in one line,
+// when there is no terminal (standard input or output is none, TERM is unset or unknown).
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(std::string& whyNot);
+
+// The same over given descriptors, a given TERM and, where the output is no terminal, a given
+// size (for measuring what is sent).
+std::unique_ptr<TerminalConsole> OpenTerminalConsole(const TerminalOptions& options,
+                                                     std::string& whyNot);
+
+}  // namespace console

@@ -1,0 +1,237 @@
+// The terminal session: taking the terminal over with ncurses and giving it back.
+#include "console/terminal_session.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/attributes.h"
+#include "console/terminal_capabilities.h"
+#include "console/terminal_curses.h"
+
+namespace console {
+namespace {
+
+constexpr const char* kAlternateScrollOn = "\x1b[?1007h";
+constexpr const char* kAlternateScrollOff = "\x1b[?1007l";
+constexpr const char* kStandardCursorStyle = "\x1b[%p1%d q";
+constexpr const char* kDefaultCursorShape = "\x1b[0 q";
+
+// Terminals that know the alternate-scroll mode (DECSET 1007), by the start of TERM.
+bool KnowsAlternateScroll(std::string_view term) {
+    constexpr std::array<std::string_view, 9> kPrefixes = {
+        "xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty", "konsole", "wezterm"};
+    for (std::string_view prefix : kPrefixes) {
+        if (term.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// The no-colour convention: NO_COLOR set to anything but the empty string.
+bool NoColorRequested() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && value[0] != '\0';
+}
+
+bool LocaleIsUtf8() {
+    std::setlocale(LC_ALL, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+std::FILE* OpenStream(int fd, const char* mode) {
+    int copy = dup(fd);
+    if (copy < 0) return nullptr;
+    std::FILE* stream = fdopen(copy, mode);
+    if (!stream) close(copy);
+    return stream;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const TerminalOptions& options) : options_(options) {}
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(const TerminalOptions& options,
+                                                       std::string& whyNot) {
+    if (options.RequireTerminal && (!isatty(options.InputFd) || !isatty(options.OutputFd))) {
+        whyNot = "standard input and output must be a terminal";
+        return nullptr;
+    }
+    auto session = std::make_unique<TerminalSession>(options);
+    if (!session->Start(whyNot)) return nullptr;
+    return session;
+}
+
+bool TerminalSession::Start(std::string& whyNot) {
+    std::string term = options_.TermName;
+    if (term.empty()) {
+        const char* fromEnvironment = std::getenv("TERM");
+        term = fromEnvironment ? fromEnvironment : "";
+    }
+    if (term.empty()) {
+        whyNot = "TERM is not set, so the terminal type is unknown";
+        return false;
+    }
+    haveModes_ = tcgetattr(options_.InputFd, &original_) == 0;
+    setup_.Unicode = LocaleIsUtf8();
+    output_ = OpenStream(options_.OutputFd, "w");
+    input_ = OpenStream(options_.InputFd, "r");
+    // LINES and COLUMNS in the environment would override the terminal's real size.
+    use_env(FALSE);
+    screen_ = output_ && input_ ? newterm(term.c_str(), output_, input_) : nullptr;
+    if (!screen_) {
+        whyNot = "the terminal type '" + term + "' is not known to terminfo";
+        return false;
+    }
+    set_term(screen_);
+    SetModes();
+    SetUpColors(NoColorRequested());
+    UpdateSize();
+    alternateScroll_ = KnowsAlternateScroll(term);
+    auto style = StringCapability("Ss");
+    if (!style && term.starts_with("xterm")) style = kStandardCursorStyle;
+    if (style) {
+        setup_.CursorStyleFormat = *style;
+        cursorStyleReset_ = StringCapability("Se").value_or(kDefaultCursorShape);
+    }
+    EnterExtraModes();
+    return true;
+}
+
+// Raw input with signals: no echo, no line editing, CR stays CR (Enter is 13), no XON/XOFF
+// flow control (Ctrl+S and Ctrl+Q are keys), but Ctrl+C, Ctrl+\ and Ctrl+Z still signal.
+void TerminalSession::SetModes() {
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    // The key reader is the console's own; curses must not cut an update short on typeahead,
+    // or the terminal would lag behind a frame that is never sent again.
+    typeahead(-1);
+    termios modes{};
+    if (tcgetattr(options_.InputFd, &modes) == 0) {
+        modes.c_lflag |= ISIG;
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(options_.InputFd, TCSADRAIN, &modes);
+    }
+    def_prog_mode();
+}
+
+void TerminalSession::SetUpColors(bool noColor) {
+    if (noColor || !has_colors()) {
+        setup_.Colors = ColorMode::Monochrome;
+        return;
+    }
+    start_color();
+    setup_.Colors = ChooseColorMode(COLORS, COLOR_PAIRS, false);
+    if (setup_.Colors == ColorMode::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int pair = 1; pair < PairCount(setup_.Colors); ++pair) {
+        PairColors colors = ColorsOfPair(pair, setup_.Colors);
+        init_pair(static_cast<short>(pair), static_cast<short>(colors.Foreground),
+                  static_cast<short>(colors.Background));
+    }
+}
+
+void TerminalSession::UpdateSize() {
+    int rows = options_.Rows;
+    int columns = options_.Columns;
+    if (rows <= 0 || columns <= 0) {
+        winsize size{};
+        if (ioctl(options_.OutputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
+            size.ws_col == 0) {
+            return;
+        }
+        rows = size.ws_row;
+        columns = size.ws_col;
+    }
+    if (rows != LINES || columns != COLS) resizeterm(rows, columns);
+}
+
+int TerminalSession::Rows() const { return LINES; }
+int TerminalSession::Columns() const { return COLS; }
+
+void TerminalSession::EnterExtraModes() {
+    if (alternateScroll_) SendNow(kAlternateScrollOn);
+}
+
+void TerminalSession::LeaveExtraModes() {
+    std::string bytes = cursorStyleReset_;
+    if (alternateScroll_) bytes += kAlternateScrollOff;
+    if (!bytes.empty()) SendNow(bytes);
+}
+
+// curses' putp() writes through the C library's stdout, not the screen's own output, and so
+// would reach the terminal out of order (or not at all when the screen's output is another
+// descriptor). Instead curses is made to send what it holds (doupdate ends by flushing its
+// buffer) and the bytes follow on the same descriptor.
+void TerminalSession::SendNow(std::string_view bytes) {
+    doupdate();
+    while (!bytes.empty()) {
+        ssize_t n = write(options_.OutputFd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The modes off, the cursor shown, then endwin (attributes, keypad mode, main screen, the
+// modes ncurses found), then the modes exactly as the program found them.
+void TerminalSession::GiveBack() {
+    LeaveExtraModes();
+    curs_set(1);
+    endwin();
+    if (haveModes_) tcsetattr(options_.InputFd, TCSADRAIN, &original_);
+}
+
+void TerminalSession::Suspend() {
+    if (suspended_) return;
+    GiveBack();
+    suspended_ = true;
+}
+
+void TerminalSession::Resume() {
+    if (!suspended_) return;
+    // The next update brings ncurses back (program modes, alternate screen); keypad mode
+    // and the extra modes are this program's to send again.
+    reset_prog_mode();
+    keypad(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    EnterExtraModes();
+    suspended_ = false;
+    UpdateSize();
+}
+
+TerminalSession::~TerminalSession() {
+    if (!screen_) {
+        if (output_) std::fclose(output_);
+        if (input_) std::fclose(input_);
+        return;
+    }
+    if (!suspended_) GiveBack();
+    delscreen(screen_);
+    std::fclose(output_);
+    std::fclose(input_);
+}
+
+std::string TerminalSession::RestoreBytes() const {
+    std::string bytes = CapabilityBytes("sgr0");
+    bytes += CapabilityBytes("op");
+    bytes += CapabilityBytes("csr", 0, LINES - 1);
+    bytes += CapabilityBytes("cnorm");
+    if (!cursorStyleReset_.empty()) bytes += cursorStyleReset_;
+    if (alternateScroll_) bytes += kAlternateScrollOff;
+    bytes += CapabilityBytes("rmkx");
+    bytes += CapabilityBytes("rmcup");
+    return bytes;
+}
+
+void TerminalSession::Bell() { beep(); }
+
+}  // namespace console

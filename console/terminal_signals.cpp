@@ -1,0 +1,183 @@
+// Signal handlers of the terminal console. Everything a handler touches is a lock-free atomic
+// or a fixed buffer prepared before the handler can run; it calls only write(), tcsetattr()
+// and raise().
+#include "console/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+namespace console {
+namespace {
+
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::array kFlagSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+std::atomic<int> pendingEnding{0};
+std::atomic<bool> pendingResize{false};
+std::atomic<bool> pendingStop{false};
+std::atomic<bool> pendingContinue{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+int wakePipe[2] = {-1, -1};
+bool installed = false;
+
+// The crash restore: valid only while `crashReady` is set, so a crash while it is being
+// rewritten restores nothing rather than half a string.
+std::atomic<bool> crashReady{false};
+int crashFd = -1;
+std::array<char, 512> crashBytes{};
+std::size_t crashLength = 0;
+bool crashHasModes = false;
+termios crashModes{};
+
+struct SavedAction {
+    int Signal;
+    struct sigaction Action;
+};
+std::array<SavedAction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size()> saved;
+std::size_t savedCount = 0;
+
+void Wake() {
+    int savedErrno = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void OnEnding(int signal) {
+    pendingEnding.store(signal);
+    Wake();
+}
+
+void OnFlag(int signal) {
+    if (signal == SIGWINCH) pendingResize.store(true);
+    if (signal == SIGTSTP) pendingStop.store(true);
+    if (signal == SIGCONT) pendingContinue.store(true);
+    Wake();
+}
+
+void OnCrash(int signal) {
+    if (crashReady.load()) {
+        std::size_t done = 0;
+        // A terminal may take a long string in pieces; a few tries are enough.
+        for (int tries = 0; tries < 8 && done < crashLength; ++tries) {
+            ssize_t n = write(crashFd, crashBytes.data() + done, crashLength - done);
+            if (n > 0) done += static_cast<std::size_t>(n);
+        }
+        if (crashHasModes) tcsetattr(crashFd, TCSANOW, &crashModes);
+    }
+    // SA_RESETHAND has already put the default action back; SA_NODEFER lets it act now.
+    raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags, bool keepIgnored) {
+    struct sigaction old {};
+    sigaction(signal, nullptr, &old);
+    if (keepIgnored && old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+    saved[savedCount++] = {signal, old};
+}
+
+void MakePipe() {
+    [[maybe_unused]] int result = pipe(wakePipe);
+    assert(result == 0 && "no pipe for the signal wake-up");
+    for (int fd : wakePipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals() {
+    assert(!installed && "one set of terminal signal handlers at a time");
+    installed = true;
+    MakePipe();
+    pendingEnding = 0;
+    pendingResize = pendingStop = pendingContinue = false;
+    savedCount = 0;
+    // SA_RESTART: the rest of the program (file reads, the spooler's pipe) never sees EINTR.
+    for (int signal : kEndingSignals) Install(signal, OnEnding, SA_RESTART, true);
+    Install(SIGWINCH, OnFlag, SA_RESTART, false);
+    Install(SIGTSTP, OnFlag, SA_RESTART, true);
+    Install(SIGCONT, OnFlag, SA_RESTART, false);
+    for (int signal : kCrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, false);
+}
+
+TerminalSignals::~TerminalSignals() {
+    crashReady = false;
+    for (std::size_t i = savedCount; i-- > 0;) {
+        sigaction(saved[i].Signal, &saved[i].Action, nullptr);
+    }
+    savedCount = 0;
+    for (int& fd : wakePipe) {
+        close(fd);
+        fd = -1;
+    }
+    installed = false;
+}
+
+int TerminalSignals::WakeDescriptor() const { return wakePipe[0]; }
+
+SignalEvents TerminalSignals::Take() {
+    std::array<char, 64> drain{};
+    while (read(wakePipe[0], drain.data(), drain.size()) > 0) {
+    }
+    SignalEvents events;
+    events.Ending = pendingEnding.exchange(0);
+    events.Resized = pendingResize.exchange(false);
+    events.StopRequested = pendingStop.exchange(false);
+    events.Continued = pendingContinue.exchange(false);
+    return events;
+}
+
+void TerminalSignals::SetCrashRestore(int fd, std::string_view bytes, const termios* modes) {
+    crashReady = false;
+    crashFd = fd;
+    crashLength = std::min(bytes.size(), crashBytes.size());
+    std::memcpy(crashBytes.data(), bytes.data(), crashLength);
+    crashHasModes = modes != nullptr;
+    if (modes) crashModes = *modes;
+    crashReady = crashLength > 0 || crashHasModes;
+}
+
+void TerminalSignals::DieOf(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    // Only a signal whose default is to be ignored gets here; none of the ending ones is.
+    _exit(128 + signal);
+}
+
+void TerminalSignals::StopProcess() {
+    struct sigaction ours {};
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    sigaction(SIGTSTP, &defaults, &ours);
+    // The default action stops the process here; an orphaned process group is not stopped,
+    // and then the program simply goes on.
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace console

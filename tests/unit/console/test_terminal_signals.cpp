@@ -1,0 +1,144 @@
+// The terminal's signal handling: flags and the wake-up pipe, ignored signals left ignored,
+// the crash restore (in a child process that really dies of the signal, with a pty whose modes
+// the handler must put back), dying of an ending signal, and stopping.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/terminal_signals.h"
+
+namespace console {
+namespace {
+
+bool Readable(int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    return poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN);
+}
+
+int WaitStatus(pid_t child, int options = 0) {
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, options), child);
+    return status;
+}
+
+TEST(TerminalSignals, SignalsSetFlagsAndWakeTheKeyWait) {
+    TerminalSignals signals;
+    EXPECT_FALSE(Readable(signals.WakeDescriptor()));
+    raise(SIGWINCH);
+    raise(SIGTERM);  // only noticed: the program acts on it at its next key read
+    EXPECT_TRUE(Readable(signals.WakeDescriptor()));
+    SignalEvents events = signals.Take();
+    EXPECT_TRUE(events.Resized);
+    EXPECT_EQ(events.Ending, SIGTERM);
+    EXPECT_FALSE(events.StopRequested);
+    EXPECT_FALSE(Readable(signals.WakeDescriptor()));
+
+    raise(SIGTSTP);
+    raise(SIGCONT);
+    events = signals.Take();
+    EXPECT_TRUE(events.StopRequested);
+    EXPECT_TRUE(events.Continued);
+    EXPECT_EQ(events.Ending, 0);
+    EXPECT_FALSE(signals.Take().Resized);
+}
+
+TEST(TerminalSignals, EarlierHandlersComeBackAndIgnoredSignalsStayIgnored) {
+    signal(SIGHUP, SIG_IGN);
+    {
+        TerminalSignals signals;
+        raise(SIGHUP);
+        EXPECT_EQ(signals.Take().Ending, 0);
+    }
+    struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    EXPECT_EQ(hangUp.sa_handler, SIG_IGN);
+    signal(SIGHUP, SIG_DFL);
+    struct sigaction terminate {};
+    sigaction(SIGTERM, nullptr, &terminate);
+    EXPECT_EQ(terminate.sa_handler, SIG_DFL);
+}
+
+// In a child: the pty in other modes than the crash restore holds, then the crash.
+[[noreturn]] void CrashWithRestore(int signal, int ptyFd, const termios& restoreModes) {
+    TerminalSignals signals;
+    termios changed = restoreModes;
+    changed.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    tcsetattr(ptyFd, TCSANOW, &changed);
+    signals.SetCrashRestore(ptyFd, "\x1b[?1049l", &restoreModes);
+    if (signal == SIGABRT) std::abort();
+    raise(signal);
+    _exit(0);
+}
+
+TEST(TerminalSignals, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios found{};
+        ASSERT_EQ(tcgetattr(slave, &found), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) CrashWithRestore(signal, slave, found);
+        int status = WaitStatus(child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
+        char written[64] = {};
+        ASSERT_TRUE(Readable(master));
+        ssize_t n = read(master, written, sizeof written);
+        EXPECT_EQ(std::string(written, n > 0 ? static_cast<std::size_t>(n) : 0), "\x1b[?1049l");
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, found.c_lflag);
+        close(master);
+        close(slave);
+    }
+}
+
+TEST(TerminalSignals, DiesOfAnEndingSignalByItsDefaultAction) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TerminalSignals signals;
+            TerminalSignals::DieOf(signal);
+        }
+        int status = WaitStatus(child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+TEST(TerminalSignals, StopProcessStopsUntilContinued) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A group of its own whose parent is outside it, so that the stop is not discarded.
+        setpgid(0, 0);
+        TerminalSignals signals;
+        signals.StopProcess();
+        // Back again: the stop request handler is in force once more.
+        raise(SIGTSTP);
+        _exit(signals.Take().StopRequested ? 7 : 8);
+    }
+    int status = WaitStatus(child, WUNTRACED);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    kill(child, SIGCONT);
+    status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+}  // namespace
+}  // namespace console

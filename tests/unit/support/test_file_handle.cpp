@@ -155,6 +155,16 @@ TEST_F(FileHandle, LengthOfAnEmptyFileIsZero) {
     EXPECT_EQ(FileErrorCode(), 0);
 }
 
+// A sparse file of 3 GB: its length does not fit the 32-bit result.
+TEST_F(FileHandle, LengthBeyond32BitsIsAFailure) {
+    std::int16_t handle = Open("abc\r\n");
+    std::filesystem::resize_file(folder.Path() / "DOC.TXT", std::uintmax_t{3} << 30);
+    EXPECT_EQ(support::FileLength(handle), -1);
+    EXPECT_EQ(FileErrorCode(), 81);
+    String buffer(82, ' ');
+    EXPECT_EQ(console::ToStd(FileReadBlock(handle, buffer)), "abc");
+}
+
 TEST_F(FileHandle, EveryFileOperationClearsTheErrorNumberAndOnlyThey) {
     std::int16_t handle = Open("abc\r\n");
     const std::function<void()> operations[] = {

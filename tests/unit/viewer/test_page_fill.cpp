@@ -91,6 +91,18 @@ TEST_F(PageFill, PreparesTheLinesItReads) {
     EXPECT_EQ(State().LongestLine, 11);
 }
 
+// A window that holds fewer lines than it has rows (a short document, or a first fill that a
+// failed read stopped) shows its last page from line 1, never from a line before it.
+TEST_F(PageFill, LastPageOfAShortWindowStartsAtLine1) {
+    OpenDocument(NumberedDocument(5));
+    viewer::LoadFirstWindow();
+    FillPageFrom(State().NextLine);
+    std::vector<std::string> expected = Lines(1, 5);
+    expected.resize(22);
+    EXPECT_EQ(Window(), expected);
+    EXPECT_EQ(State().NextLine, 23);
+}
+
 // A line that enters the window costs one move to its start and one read per 82 bytes, plus
 // at most one relative move past its line end.
 TEST_F(PageFill, ReadingALineCostsOneSeekAndOneReadPerPiece) {

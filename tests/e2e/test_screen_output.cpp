@@ -87,8 +87,10 @@ std::string StrayList(const std::string& raw, StreamRules rules) {
     return list;
 }
 
+// Byte 255 is a blank cell on the PC; the terminal may hold it as a no-break space or a blank.
 bool Shows(const VtermScreen& screen, const PlacedByte& p, char32_t c) {
-    return screen.Cell(p.row, p.column).Shown() == c;
+    char32_t shown = screen.Cell(p.row, p.column).Shown();
+    return shown == c || (p.byte == 0xff && shown == U' ');
 }
 
 class Glyphs : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -107,7 +109,9 @@ TEST_P(Glyphs, EveryByteShowsItsCodePage437GlyphInUtf8) {
     std::string mismatches;
     for (const auto& p : placed) {
         char32_t shown = session.Screen().Cell(p.row, p.column).Shown();
-        if (shown != kCp437[p.byte]) mismatches += Mismatch(p, shown, CodePoint(kCp437[p.byte]));
+        if (!Shows(session.Screen(), p, kCp437[p.byte])) {
+            mismatches += Mismatch(p, shown, CodePoint(kCp437[p.byte]));
+        }
     }
     EXPECT_EQ(mismatches, "") << session.Dump();
     // No byte of the document reaches the terminal as a control character or a broken sequence.

@@ -45,19 +45,18 @@ bool ErrorScreenShown(const VtermScreen& screen) {
 }
 
 // The program starts in light grey on black (PC colour 7 on 0) and the error screen keeps the
-// colours it finds. Through ncurses that pair is the terminal's own default colours
-// (SGR 39;49), not an explicit grey and black.
-std::string StartColourMismatch(const ScreenCell& cell) {
-    if (cell.Foreground.Default && cell.Background.Default && !cell.Bold) return "";
-    return "shows fg " + cell.Foreground.Describe() + " bg " + cell.Background.Describe() +
-           (cell.Bold ? " bold" : "") + ", expected the default colours";
+// colours it finds. Through ncurses they arrive as explicit colours (SGR 37;40), under 256- and
+// 8-colour terminfos alike, not as the terminal's default colours: a terminal with a light
+// theme still shows the screen grey on black.
+std::string StartColourMismatch(const ScreenCell& cell, int terminalColours) {
+    return ColourMismatch(cell, 7, 0, terminalColours);
 }
 
-std::string ColourProblems(const VtermScreen& screen) {
+std::string ColourProblems(const VtermScreen& screen, int terminalColours) {
     std::string problems;
     for (int row = 1; row <= screen.Rows(); ++row) {
         for (int column = 1; column <= screen.Columns(); ++column) {
-            std::string mismatch = StartColourMismatch(screen.Cell(row, column));
+            std::string mismatch = StartColourMismatch(screen.Cell(row, column), terminalColours);
             if (!mismatch.empty() && problems.size() < 400) {
                 problems += "row " + std::to_string(row) + " column " + std::to_string(column) +
                             ": " + mismatch + "\n";
@@ -85,7 +84,7 @@ TEST(StartupErrorScreen, MissingManualStandsCellForCell) {
         for (int row = 1; row <= 25; ++row) {
             EXPECT_EQ(session.Screen().RowText(row), ExpectedRow(row)) << "row " << row;
         }
-        EXPECT_EQ(ColourProblems(session.Screen()), "") << session.Dump();
+        EXPECT_EQ(ColourProblems(session.Screen(), TerminalColours(term)), "") << session.Dump();
         // Only xterm's terminfo entry has an alternate screen.
         EXPECT_EQ(session.Screen().AltScreen(), std::string_view(term) != "linux");
 

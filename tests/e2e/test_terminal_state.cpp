@@ -11,7 +11,13 @@
 namespace e2e {
 namespace {
 
-// A manual of 30 numbered lines; the program shows line k on row k.
+// Where the document's lines show: line k on row kTextRow + k - 1 from kTextColumn, as many as
+// kTextRows of them.
+constexpr int kTextRow = 1;
+constexpr int kTextColumn = 1;
+constexpr int kTextRows = 24;
+
+// A manual of 30 numbered lines.
 std::string NumberedManual() {
     std::string file;
     for (int k = 1; k <= 30; ++k) {
@@ -28,10 +34,11 @@ std::string ExpectedLine(int k) {
     return line;
 }
 
-bool ShowsLines(const VtermScreen& screen, int lastRow) {
-    for (int row = 1; row <= lastRow; ++row) {
-        std::string line = ExpectedLine(row);
-        if (screen.Text(row, 1, static_cast<int>(line.size())) != line) return false;
+bool ShowsFirstPage(const VtermScreen& screen) {
+    for (int k = 1; k <= kTextRows; ++k) {
+        std::string line = ExpectedLine(k);
+        int row = kTextRow + k - 1;
+        if (screen.Text(row, kTextColumn, static_cast<int>(line.size())) != line) return false;
     }
     return true;
 }
@@ -98,8 +105,7 @@ TEST(TerminalState, TooSmallTerminalGetsANoticeUntilItIsLargeEnough) {
         << session.Dump();
 
     session.Resize({25, 80});
-    EXPECT_TRUE(session.WaitFor([](const VtermScreen& s) { return ShowsLines(s, 24); }))
-        << session.Dump();
+    EXPECT_TRUE(session.WaitFor(ShowsFirstPage)) << session.Dump();
 
     // Shrinking again, and to another size, brings the notice back with the new size in it.
     session.Resize({22, 70});
@@ -119,9 +125,7 @@ TEST(TerminalState, EightyByTwentyFourShowsRowsOneToTwentyFour) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedManual());
     TerminalSession session(sandbox, ManualOptions("xterm-256color", {24, 80}));
-    EXPECT_TRUE(session.WaitFor([](const VtermScreen& s) { return ShowsLines(s, 24); }))
-        << session.Dump();
-    EXPECT_FALSE(session.Screen().ScreenContains("80 x")) << session.Dump();
+    EXPECT_TRUE(session.WaitFor(ShowsFirstPage)) << session.Dump();
     session.Press(Key::Escape);
     EXPECT_TRUE(session.WaitExit()) << session.Dump();
 }

@@ -17,9 +17,10 @@
 namespace e2e {
 namespace {
 
-// Where the document's first line shows, and how wide its lines may be.
-constexpr int kTextRow = 1;
-constexpr int kTextColumn = 1;
+// Where the document's first line shows (inside the viewer's frame), and how wide the fixture's
+// lines are: narrower than the window, so that every byte is on show.
+constexpr int kTextRow = 2;
+constexpr int kTextColumn = 2;
 constexpr std::size_t kLineLength = 64;
 
 struct PlacedByte {

@@ -11,11 +11,11 @@
 namespace e2e {
 namespace {
 
-// Where the document's lines show: line k on row kTextRow + k - 1 from kTextColumn, as many as
-// kTextRows of them.
-constexpr int kTextRow = 1;
-constexpr int kTextColumn = 1;
-constexpr int kTextRows = 24;
+// The viewer's window: its frame fills rows 1 to 24, and line k of the document shows on row
+// kTextRow + k - 1 from kTextColumn, as many as kTextRows of them.
+constexpr int kTextRow = 2;
+constexpr int kTextColumn = 2;
+constexpr int kTextRows = 22;
 
 // A manual of 30 numbered lines.
 std::string NumberedManual() {
@@ -35,6 +35,7 @@ std::string ExpectedLine(int k) {
 }
 
 bool ShowsFirstPage(const VtermScreen& screen) {
+    if (screen.Text(1, 1, 1) != "╔" || screen.Text(24, 1, 1) != "╚") return false;
     for (int k = 1; k <= kTextRows; ++k) {
         std::string line = ExpectedLine(k);
         int row = kTextRow + k - 1;
@@ -120,7 +121,8 @@ TEST(TerminalState, TooSmallTerminalGetsANoticeUntilItIsLargeEnough) {
     EXPECT_EQ(TerminalNotGivenBack(session), "") << session.Dump();
 }
 
-// Most terminals open one row short of the PC screen; rows 1 to 24 are then shown as they are.
+// Most terminals open one row short of the PC screen; rows 1 to 24, the whole frame, are then
+// shown as they are.
 TEST(TerminalState, EightyByTwentyFourShowsRowsOneToTwentyFour) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedManual());

@@ -59,8 +59,11 @@ bool TerminalRenderer::Draw(const TextScreen& screen) {
     bool cellsSent = DrawCells(screen);
     bool cursorSent = DrawCursor(screen);
     if (!cellsSent && !cursorSent) return false;
-    // Writing cells moves curses' cursor; the terminal's goes where the console's is.
-    wmove(stdscr, screen.CursorRow() - 1, screen.CursorColumn() - 1);
+    // Writing cells moves curses' cursor; a visible cursor goes where the console's is, a
+    // hidden one stays wherever the update left it.
+    bool visible = sentCursor_ && sentCursor_->Visible;
+    leaveok(stdscr, visible ? FALSE : TRUE);
+    if (visible) wmove(stdscr, sentCursor_->Row, sentCursor_->Column);
     wnoutrefresh(stdscr);
     doupdate();
     if (blockToSend_) SendCursorShape(*std::exchange(blockToSend_, std::nullopt));

@@ -82,8 +82,10 @@ bool TerminalSession::Start(std::string& whyNot) {
     setup_.Unicode = LocaleIsUtf8();
     output_ = OpenStream(options_.OutputFd, "w");
     input_ = OpenStream(options_.InputFd, "r");
-    // LINES and COLUMNS in the environment would override the terminal's real size.
-    use_env(FALSE);
+    // The size comes from the terminal itself: LINES and COLUMNS in the environment would
+    // override it otherwise. (use_env(FALSE) would take terminfo's size instead, and the
+    // Linux console's entry has none, so that newterm fails there.)
+    use_tioctl(TRUE);
     screen_ = output_ && input_ ? newterm(term.c_str(), output_, input_) : nullptr;
     if (!screen_) {
         whyNot = "the terminal type '" + term + "' is not known to terminfo";
@@ -131,7 +133,14 @@ void TerminalSession::SetUpColors(bool noColor) {
     }
     start_color();
     setup_.Colors = ChooseColorMode(COLORS, COLOR_PAIRS, false);
-    if (setup_.Colors == ColorMode::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    // Eight colours: pair 0 stands for light grey on black and is sent as the terminal's
+    // default colours. Sixteen: no cell uses pair 0, which stays the terminal's own colours
+    // (the notice, the cells right of and below the screen); each update ends in it.
+    if (setup_.Colors == ColorMode::Eight) {
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    } else {
+        use_default_colors();
+    }
     for (int pair = 1; pair < PairCount(setup_.Colors); ++pair) {
         PairColors colors = ColorsOfPair(pair, setup_.Colors);
         init_pair(static_cast<short>(pair), static_cast<short>(colors.Foreground),

@@ -1,43 +1,61 @@
-// A plain first viewer: shows the first rows of the document as they stand, until Escape.
 #include "viewer/view_document.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "console/console.h"
+#include "viewer/file_window.h"
+#include "viewer/key_loop.h"
+#include "viewer/viewer_state.h"
+#include "viewer/window_frame.h"
 
 namespace viewer {
 namespace {
 
-console::String TrimUpper(const console::String& name) {
-    auto isBlank = [](char c) { return c == ' '; };
-    auto first = std::find_if_not(name.begin(), name.end(), isBlank);
-    auto last = std::find_if_not(name.rbegin(), name.rend(), isBlank).base();
-    console::String result = first < last ? console::String(first, last) : console::String();
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
+// The window must stay on the screen and off row 25; a caller's geometry outside that is
+// brought inside it, so that no buffer is ever left.
+void KeepGeometryOnScreen(ViewerState& s) {
+    s.Width = std::clamp<std::int16_t>(s.Width, 3, 78);
+    s.Height = std::clamp<std::int16_t>(s.Height, 1, 22);
+}
+
+// Whether an earlier opening left a window of this geometry to resume or close.
+bool WindowHeld(const ViewerState& s) {
+    return s.WindowLines.size() == static_cast<std::size_t>(s.Height) + 1 &&
+           s.LineOffsetTable.size() == static_cast<std::size_t>(s.IndexCapacity) + 1 &&
+           s.IndexCapacity > 0;
 }
 
 }  // namespace
 
-void ViewDocument(console::String& FileName, std::int16_t& /*Width*/, std::int16_t& /*Height*/,
-                  std::int16_t& /*Color*/, std::int16_t& /*Filter*/, std::int16_t& /*Action*/) {
-    console::Console& con = console::Current();
-    FileName = TrimUpper(FileName);
-    con.SetColor(15, 1);
-    con.Cls();
-    con.ShowCursor(false);
-    console::TextFile& file = con.File1();
-    file.OpenInput(console::ToStd(FileName));
-    for (int row = 1; row <= console::kScreenRows - 1 && !file.AtEnd(); ++row) {
-        console::String line = file.LineInput();
-        con.Locate(row, 1);
-        con.Print(std::string_view(line).substr(0, console::kScreenColumns));
-    }
-    file.Close();
-    while (con.WaitKey() != "\x1b") {
+void ViewDocument(console::String& FileName, std::int16_t& Width, std::int16_t& Height,
+                  std::int16_t& Color, std::int16_t& Filter, std::int16_t& Action) {
+    ViewArguments arguments(FileName, Width, Height, Color, Filter, Action);
+    ViewerState& s = State();
+    KeepGeometryOnScreen(s);
+    try {
+        for (;;) {
+            ShowKeyHelpLine();
+            if (s.Action < 2) {
+                InitialiseWindow();
+            } else if (!WindowHeld(s)) {
+                return;  // nothing was opened to resume or to close
+            }
+            if (s.Action == 5) {
+                CloseWindow();
+                return;
+            }
+            if (s.Action < 3) DrawFrame();
+            if (s.Action < 2 && !OpenDocument()) return;
+            if (s.Action != 0) s.Action = 3;
+            if (RunKeyLoop() == LoopEnd::Restart) {
+                // After printing the viewer starts over, one-shot, from line 1.
+                s.Action = 0;
+                continue;
+            }
+            if (s.Action == 0) CloseWindow();
+            return;
+        }
+    } catch (const MemoryGuardExit&) {
+        // File error 14 is set; the screen and the document stay as they are.
     }
 }
 

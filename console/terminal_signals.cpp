@@ -148,7 +148,7 @@ void TerminalSignals::SetCrashRestore(int fd, std::string_view bytes, const term
     crashReady = false;
     crashFd = fd;
     crashLength = std::min(bytes.size(), crashBytes.size());
-    std::memcpy(crashBytes.data(), bytes.data(), crashLength);
+    if (crashLength > 0) std::memcpy(crashBytes.data(), bytes.data(), crashLength);
     crashHasModes = modes != nullptr;
     if (modes) crashModes = *modes;
     crashReady = crashLength > 0 || crashHasModes;

@@ -134,7 +134,7 @@ void TerminalConsole::HandleSignals() {
     }
     if (events.StopRequested) StopAndContinue();
     if (events.Continued) renderer_.Invalidate();
-    if (events.Resized || events.StopRequested) {
+    if (events.Resized) {
         session_->UpdateSize();
         renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
         renderer_.Invalidate();
@@ -142,11 +142,15 @@ void TerminalConsole::HandleSignals() {
     if (events.Resized || events.StopRequested || events.Continued) renderer_.Draw(Screen());
 }
 
+// Gives the terminal back, stops, and takes it again once continued. Coming back, curses
+// repaints its whole screen by itself; a size that changed meanwhile repaints once more.
 void TerminalConsole::StopAndContinue() {
     session_->Suspend();
     signals_->StopProcess();
     session_->Resume();
-    // The continue that woke the program is this one; the repaint follows anyway.
+    renderer_.ForgetCursorShape();
+    renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    // The continue that woke the program is this one, and is dealt with.
     signals_->Take();
 }
 

@@ -31,8 +31,14 @@ class TerminalRenderer {
 
     // The terminal's size now; a new size repaints everything at the next Draw.
     void SetTerminalSize(int rows, int columns);
-    // The terminal's contents are unknown (after a resume): clear and repaint everything.
+    // The terminal's contents are unknown (another program has drawn there): clear and
+    // repaint everything.
     void Invalidate();
+    // The cursor shape was reset (the terminal was given back for a while): send it again.
+    void ForgetCursorShape() {
+        sentBlock_.reset();
+        sentCursor_.reset();
+    }
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
 

@@ -5,6 +5,7 @@
 #include "viewer/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -164,10 +165,12 @@ void RepaintWindow() {
     support::ScreenPrintLines(s.WindowLines, 1, s.Height, s.LeftColumn, s.Width, s.Color);
 }
 
-// Paints the matched characters, kept within the window's text cells.
+// Paints the matched characters, kept within the window's text cells (a window narrower than
+// the search text cuts the highlight at its right edge).
 void HighlightMatch() {
     const SearchState& m = memory;
     const ViewerState& s = State();
+    assert(m.MatchRow >= 1 && m.MatchRow <= s.Height);  // the window was moved to the match
     if (m.MatchRow < 1 || m.MatchRow > s.Height) return;
     const int row = s.OriginRow + m.MatchRow;
     const int first = std::max(s.OriginColumn + m.MatchWindowColumn, s.OriginColumn + 1);

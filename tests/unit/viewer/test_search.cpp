@@ -211,6 +211,43 @@ TEST_F(Search, ShiftsTheTextSidewaysToShowTheMatch) {
     }
 }
 
+// The viewer runs with 78 columns; in a narrower window the match is still shifted into
+// view, LeftColumn stays at 1 or more and the highlight stays inside the window's text cells.
+TEST_F(Search, NarrowWindowsKeepTheHighlightInside) {
+    const struct {
+        std::int16_t Width;
+        std::string Line1;
+        std::int16_t LeftAfter;
+        int WindowColumn;
+        int FirstLit, LastLit;  // screen columns
+    } cases[] = {
+        {20, std::string(149, '.') + "NEEDLE", 140, 11, 12, 17},
+        {5, "xNEEDLE", 1, 2, 3, 6},
+        {5, std::string(149, '.') + "NEEDLE", 148, 3, 4, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " columns, " + std::to_string(c.Line1.size()));
+        ForgetSearches();
+        Open(Document(30, {{1, c.Line1}}));
+        State().Width = c.Width;
+        const Grid before = Screen();
+        Press(Typed("needle"));
+        EXPECT_EQ(State().LeftColumn, c.LeftAfter);
+        EXPECT_EQ(SearchMemory().MatchWindowColumn, c.WindowColumn);
+        for (int column = 2; column <= 80; ++column) {
+            const int cell = console::TextScreen::IndexOf(2, column);
+            if (column > 1 + c.Width) {
+                ASSERT_EQ(Screen()[cell], before[cell]) << "column " << column << " is outside";
+                continue;
+            }
+            const bool lit = column >= c.FirstLit && column <= c.LastLit;
+            ASSERT_EQ(console.AttributeAt(2, column),
+                      lit ? testing_support::kBoxColor : kWindowColor)
+                << "column " << column;
+        }
+    }
+}
+
 // Only lines 1 to 699 of a longer document can be shown, so only they are searched.
 TEST_F(Search, SearchesLines1To699Only) {
     const struct {

@@ -85,8 +85,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
     AddTerminalKeys();
-    std::string restore = session_->RestoreBytes();
-    signals_->SetCrashRestore(session_->OutputFd(), restore, session_->OriginalModes());
+    RefreshCrashRestore();
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(GiveBackAtExit) == 0;
     liveSession = session_.get();
@@ -98,8 +97,15 @@ TerminalConsole::~TerminalConsole() {
     // The program's last screen reaches the terminal before the terminal is given back.
     if (!lost_) Present();
     liveSession = nullptr;
-    signals_->SetCrashRestore(-1, {}, nullptr);
     SetCurrent(previous_);
+    // The session gives the terminal back next; the crash restore stays armed until the
+    // signal handlers go, after it.
+}
+
+// What a crash handler sends depends on the size (the scroll region to reset).
+void TerminalConsole::RefreshCrashRestore() {
+    signals_->SetCrashRestore(session_->OutputFd(), session_->RestoreBytes(),
+                              session_->OriginalModes());
 }
 
 void TerminalConsole::AddTerminalKeys() {
@@ -138,6 +144,7 @@ void TerminalConsole::HandleSignals() {
         session_->UpdateSize();
         renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
         renderer_.Invalidate();
+        RefreshCrashRestore();
     }
     if (events.Resized || events.StopRequested || events.Continued) renderer_.Draw(Screen());
 }
@@ -150,6 +157,7 @@ void TerminalConsole::StopAndContinue() {
     session_->Resume();
     renderer_.ForgetCursorShape();
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    RefreshCrashRestore();
     // The continue that woke the program is this one, and is dealt with.
     signals_->Take();
 }

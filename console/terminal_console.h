@@ -44,6 +44,7 @@ class TerminalConsole : public Console {
     void WaitForInput(int timeoutMs);
     void ReadInput();
     void AddTerminalKeys();
+    void RefreshCrashRestore();
 
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<TerminalSession> session_;

@@ -41,7 +41,9 @@ TEST_F(ViewDocument, FrameAndKeyHelpLineCellForCell) {
         // The bar between the bottom corners takes the bar colour; the corners stay.
         EXPECT_EQ(con.AttributeAt(24, col), col == 1 || col == 80 ? 31 : 113) << col;
         // The key-help line is 79 characters long.
-        if (col < 80) EXPECT_EQ(con.AttributeAt(25, col), 0x1F);
+        if (col < 80) {
+            EXPECT_EQ(con.AttributeAt(25, col), 0x1F);
+        }
     }
     EXPECT_EQ(con.Row(25), kKeyHelp);
     EXPECT_EQ(con.Text(2, 2, 7), "Line 1 ");

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Runs manual and less side by side in the same pseudo-terminal set-up and prints what each
+costs: the time to the first full screen, the bytes and settle time of each navigation key,
+the CPU used while idle, and the peak memory.
+
+Usage: bench/compare_less.py [path/to/manual]   (default: build/manual)
+
+Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF documents of 100,
+699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
+settle time is the time of its last byte.
+"""
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import time
+import fcntl
+import termios
+
+QUIET = 0.25
+ROWS, COLS = 25, 80
+# What xterm sends in application cursor mode (both programs switch it on).
+KEYS = [
+    ("Down", b"\x1bOB"),
+    ("Up", b"\x1bOA"),
+    ("PgDn", b"\x1b[6~"),
+    ("PgUp", b"\x1b[5~"),
+    ("End", b"\x1bOF"),
+    ("Home", b"\x1bOH"),
+    ("Right", b"\x1bOC"),
+]
+
+
+def make_document(folder, lines):
+    """Lines like a manual's: prose of 40 to 76 characters, a blank line now and then."""
+    words = ("the player who leads to the trick may play any card of the suit that was "
+             "led and the highest trump takes the trick while the dealer keeps score").split()
+    with open(os.path.join(folder, "MANUAL.TXT"), "wb") as out:
+        for i in range(1, lines + 1):
+            if i % 9 == 0:
+                out.write(b"\r\n")
+                continue
+            width = 40 + (i * 7) % 37
+            text, k = "", i
+            while len(text) < width:
+                text += words[k % len(words)] + " "
+                k += 3
+            out.write(text[:width].rstrip().encode() + b"\r\n")
+
+
+def read_until_quiet(fd, quiet=QUIET, limit=10.0):
+    """Reads until no byte comes for `quiet` seconds; returns (bytes, time of the last byte)."""
+    data = bytearray()
+    start = time.monotonic()
+    last = start
+    while True:
+        now = time.monotonic()
+        wait = quiet - (now - last)
+        if wait <= 0 or now - start > limit:
+            return bytes(data), last
+        ready, _, _ = select.select([fd], [], [], wait)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                return bytes(data), last
+            if not chunk:
+                return bytes(data), last
+            data += chunk
+            last = time.monotonic()
+
+
+def peak_memory_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
+def run(argv, folder):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder)
+        env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", ""),
+               "HOME": folder, "LESS": "", "LESSHISTFILE": "-"}
+        os.execvpe(argv[0], argv, env)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+    os.kill(pid, signal.SIGWINCH)
+    result = {}
+    start = time.monotonic()
+    data, last = read_until_quiet(fd)
+    result["first screen ms"] = (last - start) * 1000
+    result["first screen bytes"] = len(data)
+    for name, key in KEYS:
+        sent = time.monotonic()
+        os.write(fd, key)
+        data, last = read_until_quiet(fd)
+        result[name + " bytes"] = len(data)
+        result[name + " ms"] = max(0.0, (last - sent) * 1000)
+    time.sleep(1.0)  # the index is complete long before this
+    before = cpu_seconds(pid)
+    time.sleep(2.0)
+    result["idle cpu s"] = cpu_seconds(pid) - before
+    # Read before the end: the child's own high-water mark, not the forked interpreter's.
+    result["peak memory KB"] = peak_memory_kb(pid)
+    os.write(fd, b"\x1b" if argv[0] != "less" else b"q")
+    time.sleep(0.3)
+    if argv[0] == "less":
+        os.write(fd, b"q")
+    read_until_quiet(fd, quiet=0.1, limit=2.0)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return result
+
+
+def main():
+    manual = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/manual")
+    if not shutil.which("less"):
+        sys.exit("less is needed for the comparison")
+    for lines in (100, 699, 5000):
+        with tempfile.TemporaryDirectory() as folder:
+            make_document(folder, lines)
+            ours = run([manual], folder)
+            theirs = run(["less", "MANUAL.TXT"], folder)
+        print("\n%d lines" % lines)
+        print("%-22s %12s %12s %8s" % ("", "manual", "less", "ratio"))
+        for key in ours:
+            a, b = ours[key], theirs[key]
+            ratio = "%8.2f" % (a / b) if b else "%8s" % "-"
+            print("%-22s %12.1f %12.1f %s" % (key, a, b, ratio))
+
+
+if __name__ == "__main__":
+    main()

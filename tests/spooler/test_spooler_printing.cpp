@@ -1,0 +1,206 @@
+// Printing through the machine's real print spooler: the program runs the real lp, the
+// scheduler queues the job on the test queue (the default destination), and the queue's
+// device writes it to a file. The bytes that arrive are compared with the pages worked out
+// from the sample files; a spooler that cannot be reached, or no destination at all, brings
+// up the printer-fault message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/manual_program.h"
+#include "tests/spooler/expected_printout.h"
+#include "tests/spooler/spool_folder.h"
+
+namespace spooler_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Sandbox;
+using e2e::TerminalSession;
+using e2e::VtermScreen;
+
+// Where Debian's scheduler listens; lp reaches it there when nothing says otherwise.
+constexpr const char* kSchedulerSocket = "/run/cups/cups.sock";
+// The job is in its file a few milliseconds after lp has ended; this is only the deadline.
+constexpr auto kJobPatience = 10s;
+
+constexpr const char* kFaultLine1 = "THE PRINTER IS OUT OF PAPER OR YOU TURNED IT ";
+constexpr const char* kFaultLine2 = "OFF! -- ADJUST THE PROBLEM THEN HIT A KEY    ";
+constexpr const char* kMenuLine1 = "1. Print complete manual.";
+
+std::string ReadSample(const std::string& name) {
+    std::ifstream in(std::filesystem::path(MANUAL_SAMPLES) / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The viewer with the sample manual from its first line: the framed name in the top border,
+// the manual's title in its fourth line (row 5) and the key help on row 25.
+bool ShowsDocument(const VtermScreen& screen) {
+    return screen.RowText(1).find("[ MANUAL.TXT ]") != std::string::npos &&
+           screen.RowText(5).find("Q U I L L O N    P A R L O R    S E T") != std::string::npos &&
+           screen.RowText(25).find("Escape to end, P to print") != std::string::npos;
+}
+
+bool ShowsPrinterFault(const VtermScreen& screen) {
+    return screen.Text(5, 17, 45) == kFaultLine1 && screen.Text(6, 17, 45) == kFaultLine2;
+}
+
+// The fault message's two tones, rung as bells on a pty.
+std::size_t Bells(std::string_view raw) { return std::count(raw.begin(), raw.end(), '\a'); }
+
+// The fault message takes its key only once it has sounded: keys that come during its two
+// tones are thrown away. So, after both bells, the key is pressed again until the program
+// answers with output of any kind; a key thrown away gets no answer at all. `printStart` is
+// where the terminal output stood before the print was chosen.
+bool AnswerPrinterFault(TerminalSession& session, std::size_t printStart,
+                        const std::function<void()>& press) {
+    auto sounded = [&](const VtermScreen&) {
+        return Bells(std::string_view(session.RawOutput()).substr(printStart)) >= 2;
+    };
+    if (!session.WaitFor(sounded)) return false;
+    auto deadline = std::chrono::steady_clock::now() + e2e::kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::size_t before = session.RawOutput().size();
+        press();
+        auto answered = [&](const VtermScreen&) { return session.RawOutput().size() > before; };
+        if (session.WaitFor(answered, 1s)) return true;
+    }
+    return false;
+}
+
+class RealSpooler : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        spool_ = SpoolFolder::FromEnvironment();
+        if (!spool_) {
+            GTEST_SKIP() << "no test spooler is set up (" << kSpoolVariable
+                         << " is not set): scripts/spooler.sh start sets one up";
+        }
+        ASSERT_TRUE(std::filesystem::is_directory(spool_->Path()))
+            << kSpoolVariable << " names " << spool_->Path() << ", which is no folder";
+        // The program must find the real lp on PATH, not the sandbox's stand-in.
+        std::filesystem::remove(sandbox_.BinDirectory() / "lp");
+        for (const char* name : {"MANUAL.TXT", "ORDERFRM.TXT"}) {
+            samples_[name] = ReadSample(name);
+            ASSERT_FALSE(samples_[name].empty()) << "sample " << name << " is missing";
+            sandbox_.Write(name, samples_[name]);
+        }
+        spool_->MarkPresent();
+    }
+
+    std::unique_ptr<TerminalSession> Start(std::vector<std::string> environment = {}) {
+        e2e::SessionOptions options = e2e::ManualOptions();
+        options.ExtraEnvironment = std::move(environment);
+        auto session = std::make_unique<TerminalSession>(sandbox_, options);
+        EXPECT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
+        return session;
+    }
+
+    // From the document: P, then the menu's choice.
+    static void ChoosePrint(TerminalSession& session, const std::string& choice) {
+        session.Type("p");
+        ASSERT_TRUE(session.WaitForText(8, 10, kMenuLine1)) << session.Dump();
+        session.Type(choice);
+    }
+
+    static void Leave(TerminalSession& session) {
+        session.Press(e2e::Key::Escape);
+        auto exit = session.WaitExit();
+        ASSERT_TRUE(exit) << session.Dump();
+        EXPECT_TRUE(exit->Exited && exit->Code == 0) << exit->Describe();
+    }
+
+    // The one job that must arrive, compared byte for byte with the file's pages.
+    void ExpectOneJobOf(const std::string& name) {
+        auto jobs = spool_->WaitForNewJobs(1, kJobPatience);
+        ASSERT_EQ(jobs.size(), 1u) << "jobs that reached the test queue";
+        EXPECT_EQ(PrintoutDifference(ExpectedPrintout(samples_[name]), jobs[0]), "");
+    }
+
+    Sandbox sandbox_;
+    std::optional<SpoolFolder> spool_;
+    std::map<std::string, std::string> samples_;  // by file name
+};
+
+TEST_F(RealSpooler, BothSamplesArriveAsTheirNumberedPages) {
+    struct Case {
+        const char* choice;
+        const char* file;
+    };
+    const Case cases[] = {{"1", "MANUAL.TXT"}, {"2", "ORDERFRM.TXT"}};
+    auto session = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        spool_->MarkPresent();
+        ChoosePrint(*session, c.choice);
+        // The viewer comes back once lp has taken the whole job.
+        ASSERT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
+        ExpectOneJobOf(c.file);
+        // lp's request id and messages never reach the screen.
+        EXPECT_FALSE(session->Screen().ScreenContains("request id")) << session->Dump();
+        EXPECT_FALSE(session->Screen().ScreenContains("lp:")) << session->Dump();
+    }
+    Leave(*session);
+}
+
+// Each row is a spooler that lp cannot print through: the scheduler is not there (lp finds
+// no socket to talk to, as when cupsd is stopped), or the destination it is told to use does
+// not exist. None of them touches the shared scheduler or its default queue.
+TEST_F(RealSpooler, UnreachableSpoolerShowsThePrinterFaultAndEscapeGoesBack) {
+    const std::string noScheduler = "CUPS_SERVER=" + (sandbox_.Home() / "no-cupsd.sock").string();
+    const std::vector<std::string> cases = {
+        noScheduler,
+        "LPDEST=manual-no-such-queue",
+        "PRINTER=manual-no-such-queue",
+    };
+    for (const auto& environment : cases) {
+        SCOPED_TRACE(environment);
+        auto session = Start({environment});
+        std::size_t printStart = session->RawOutput().size();
+        ChoosePrint(*session, "1");
+        ASSERT_TRUE(session->WaitFor(ShowsPrinterFault)) << session->Dump();
+        EXPECT_FALSE(session->Screen().ScreenContains("lp:")) << session->Dump();
+        ASSERT_TRUE(AnswerPrinterFault(*session, printStart, [&] {
+            session->Press(e2e::Key::Escape);
+        })) << session->Dump();
+        ASSERT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
+        Leave(*session);
+        EXPECT_TRUE(spool_->NewJobs().empty()) << "a job reached the test queue";
+    }
+}
+
+// The scheduler comes within reach while the fault message is up (the user has put the
+// printer right): a key starts the job again, and the queue receives it whole, once, from its
+// top margin on - nothing of the failed attempt.
+TEST_F(RealSpooler, JobStartsAgainWholeOnceTheSchedulerIsBack) {
+    ASSERT_TRUE(std::filesystem::exists(kSchedulerSocket))
+        << "the scheduler's socket " << kSchedulerSocket << " is not there";
+    const std::filesystem::path socket = sandbox_.Home() / "cupsd.sock";
+    auto session = Start({"CUPS_SERVER=" + socket.string()});
+    std::size_t printStart = session->RawOutput().size();
+    ChoosePrint(*session, "1");
+    ASSERT_TRUE(session->WaitFor(ShowsPrinterFault)) << session->Dump();
+    std::filesystem::create_symlink(kSchedulerSocket, socket);
+    // Keys other than Q that come while the job prints are read and thrown away.
+    ASSERT_TRUE(AnswerPrinterFault(*session, printStart, [&] { session->Type("x"); }))
+        << session->Dump();
+    ASSERT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
+    ExpectOneJobOf("MANUAL.TXT");
+    Leave(*session);
+}
+
+}  // namespace
+}  // namespace spooler_tests

@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 
 BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
-TEST_PACKAGES="$BUILD_PACKAGES clang clang-format libgtest-dev libbenchmark-dev libvterm-dev"
+TEST_PACKAGES="$BUILD_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev cups cups-client"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

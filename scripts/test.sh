@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the unit and end-to-end tests,
 # then the unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# formatting check.
+# formatting check. The end-to-end printing tests go through a local CUPS scheduler with a raw
+# queue that writes each job to a file.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
@@ -11,6 +12,15 @@ jobs="$(nproc)"
 echo "== formatting"
 cd "$top"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== print spooler for the tests"
+if [ "$(id -u)" -eq 0 ]; then
+    . "$top/scripts/spooler.sh"
+    spooler_start
+    trap spooler_stop EXIT
+else
+    echo "not root: no test spooler can be set up, and the real-spooler tests are skipped"
+fi
 
 echo "== build and test (g++)"
 cmake -S "$top" -B "$top/build" -DMANUAL_TESTS=ON -DMANUAL_BENCHMARKS=ON -DMANUAL_WERROR=ON >/dev/null

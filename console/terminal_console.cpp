@@ -166,7 +166,15 @@ std::string TerminalConsole::ReadKeyNoWait() {
     if (lost_) throw TerminalLost{};
     HandleSignals();
     WaitForInput(0);
-    return decoder_.Next(NowMs()).value_or("");
+    if (auto key = decoder_.Next(NowMs())) return *key;
+    // A key whose first bytes have come is already waiting: a lone Escape is told from the
+    // start of a sequence only once its short delay is over, so it is settled here instead of
+    // being reported as no key (a keyboard that is being emptied must see it).
+    while (auto deadline = decoder_.Deadline()) {
+        WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
+        if (auto key = decoder_.Next(NowMs())) return *key;
+    }
+    return "";
 }
 
 // Waits in the kernel for a byte, a signal or the end of an unfinished key sequence.

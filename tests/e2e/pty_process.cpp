@@ -101,8 +101,14 @@ PtyProcess::~PtyProcess() {
         int status = 0;
         waitpid(pid_, &status, 0);
     }
-    close(master_);
+    if (master_ >= 0) close(master_);
     close(slave_);
+}
+
+void PtyProcess::CloseTerminal() {
+    if (master_ < 0) return;
+    close(master_);
+    master_ = -1;
 }
 
 std::string PtyProcess::Read(std::chrono::milliseconds timeout) {
@@ -142,7 +148,14 @@ void PtyProcess::SendSignal(int signal) {
 const std::optional<ExitState>& PtyProcess::Poll() {
     if (!exit_) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) exit_ = Decode(status);
+        rusage usage{};
+        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            exit_ = Decode(status);
+            auto micros = [](const timeval& t) {
+                return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+            };
+            cpuTime_ = micros(usage.ru_utime) + micros(usage.ru_stime);
+        }
     }
     return exit_;
 }

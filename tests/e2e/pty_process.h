@@ -4,6 +4,7 @@
 // outlive the child and can be compared after it has gone.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -49,6 +50,12 @@ class PtyProcess {
 
     // The exit state once the child has ended (reaps it without waiting).
     const std::optional<ExitState>& Poll();
+    // The processor time the child and its waited-for children used, once it has been reaped.
+    std::chrono::microseconds CpuTime() const { return cpuTime_; }
+
+    // Closes the terminal's other end, as a terminal emulator that goes away does: the kernel
+    // hangs the pty up. Nothing can be read from or written to the child afterwards.
+    void CloseTerminal();
 
     // The pty's current modes, read through the terminal side, and the modes it had before the
     // child started.
@@ -63,6 +70,7 @@ class PtyProcess {
     pid_t pid_ = -1;
     termios initialModes_{};
     std::optional<ExitState> exit_;
+    std::chrono::microseconds cpuTime_{0};
 };
 
 // Runs a program without any terminal: stdin from /dev/null, stdout and stderr into pipes, in a

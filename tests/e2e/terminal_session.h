@@ -66,6 +66,9 @@ class TerminalSession {
 
     void Resize(PtySize size);
     void SendSignal(int signal) { process_.SendSignal(signal); }
+    // The terminal goes away (its emulator closed); see PtyProcess::CloseTerminal.
+    void CloseTerminal() { process_.CloseTerminal(); }
+    std::chrono::microseconds CpuTime() const { return process_.CpuTime(); }
 
     termios Modes() const { return process_.Modes(); }
     const termios& InitialModes() const { return process_.InitialModes(); }

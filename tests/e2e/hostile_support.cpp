@@ -1,0 +1,242 @@
+// References for document bytes, error screens, the job-control shell and raw-output checks.
+#include "tests/e2e/hostile_support.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/cp437_reference.h"
+#include "tests/e2e/screen_checks.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = 26;
+
+constexpr std::array<std::string_view, 4> kMemoryLines = {
+    "Sorry, I can't find enough memory to display the   ",
+    "manual.  Please exit this program and run MANUAL.EXE",
+    "to see the manual for this application.",
+    "               PRESS ANY KEY TO END                  ",
+};
+constexpr std::array<std::string_view, 4> kMissingManualLines = {
+    "Sorry, I can't find the file MANUAL.TXT.  This file ",
+    "must be available in this directory.  Please copy    ",
+    "the file MANUAL.TXT to this directory or reinstall. ",
+    "               PRESS ANY KEY TO END                  ",
+};
+constexpr std::array<std::string_view, 4> kGeneralLines = {
+    "Sorry, an error has occurred while attempting to     ",
+    "to run the program MANUAL.EXE.  Please attempt to  ",
+    "to run this program after quitting QUILLON PARLOR SET",
+    "               PRESS ANY KEY TO END                  ",
+};
+constexpr std::array<int, 4> kErrorRows = {10, 11, 12, 14};
+constexpr int kErrorColumn = 12;
+
+const std::array<std::string_view, 4>& LinesOf(ErrorLines which) {
+    switch (which) {
+        case ErrorLines::Memory:
+            return kMemoryLines;
+        case ErrorLines::MissingManual:
+            return kMissingManualLines;
+        case ErrorLines::General:
+            break;
+    }
+    return kGeneralLines;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string NumberedLine(int k) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Line %05d of the hostile corpus.", k);
+    return line;
+}
+
+std::string NumberedDocument(int count, std::string_view lineEnd) {
+    std::string document;
+    for (int k = 1; k <= count; ++k) {
+        document += NumberedLine(k);
+        document += lineEnd;
+    }
+    return document;
+}
+
+std::vector<std::string> ViewerLines(std::string_view bytes, std::size_t count) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size() && lines.size() < count) {
+        std::size_t end = bytes.find(kCarriageReturn, at);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.emplace_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> PrintLines(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find(kCtrlZ));
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find(kCarriageReturn, at);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.emplace_back(bytes.substr(at, end - at));
+        at = end + 1;
+        if (at < bytes.size() && bytes[at] == kLineFeed) ++at;
+    }
+    return lines;
+}
+
+std::string Glyphs(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        text += byte == 0 ? std::string(" ") : EncodeUtf8(kCp437[byte]);
+    }
+    return text;
+}
+
+std::string WindowRow(std::string_view line, int leftColumn) {
+    std::string shown(kTextColumns, ' ');
+    auto from = static_cast<std::size_t>(leftColumn - 1);
+    if (from < line.size()) {
+        std::string_view part = line.substr(from, kTextColumns);
+        shown.replace(0, part.size(), part);
+    }
+    return Glyphs(shown);
+}
+
+std::string WindowDifference(const VtermScreen& screen, const std::vector<std::string>& lines,
+                             std::size_t first, int leftColumn) {
+    for (int row = 1; row <= kTextRows; ++row) {
+        std::size_t index = first + static_cast<std::size_t>(row - 1);
+        std::string expected = WindowRow(index < lines.size() ? lines[index] : "", leftColumn);
+        std::string shown = screen.Text(kTextRow + row - 1, kTextColumn, kTextColumns);
+        if (shown != expected) {
+            return "window row " + std::to_string(row) + " shows [" + shown + "], expected [" +
+                   expected + "]";
+        }
+    }
+    return "";
+}
+
+bool FrameShown(const VtermScreen& screen) {
+    return screen.Text(1, 1, 1) == "╔" && screen.Text(1, 80, 1) == "╗" &&
+           screen.Text(24, 1, 1) == "╚" && screen.Text(1, 33, 14) == "[ MANUAL.TXT ]" &&
+           screen.Text(25, 8, 13) == "Use Arrow key";
+}
+
+bool ErrorScreenShown(const VtermScreen& screen, ErrorLines which) {
+    const auto& lines = LinesOf(which);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto length = static_cast<int>(lines[i].size());
+        if (screen.Text(kErrorRows[i], kErrorColumn, length) != lines[i]) return false;
+    }
+    return true;
+}
+
+std::string_view ErrorLinesName(ErrorLines which) {
+    switch (which) {
+        case ErrorLines::Memory:
+            return "the memory lines";
+        case ErrorLines::MissingManual:
+            return "the missing-manual lines";
+        case ErrorLines::General:
+            break;
+    }
+    return "the general lines";
+}
+
+std::string StrayList(std::string_view raw, StreamRules rules) {
+    std::string list;
+    for (const auto& stray : StrayBytes(raw, rules)) list += stray + "\n";
+    return list;
+}
+
+std::string Utf8C1Controls(std::string_view raw) {
+    std::string found;
+    for (std::size_t at = 0; at + 1 < raw.size(); ++at) {
+        auto lead = static_cast<unsigned char>(raw[at]);
+        auto next = static_cast<unsigned char>(raw[at + 1]);
+        if (lead == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            char spot[48];
+            std::snprintf(spot, sizeof spot, "U+%04X at offset %zu\n", next, at);
+            found += spot;
+        }
+    }
+    return found;
+}
+
+SessionOptions UnderJobControl(SessionOptions options) {
+    // A status of 148 is 128 + SIGTSTP: the job has stopped. The shell's own status is the
+    // program's in the end, 128 + n when signal n killed it (the program itself exits 0).
+    constexpr const char* kScript =
+        "set -m; \"$@\"; status=$?; "
+        "while [ $status -eq 148 ]; do read answer; fg; status=$?; done; exit $status";
+    std::vector<std::string> command = {"/bin/sh", "-c", kScript, "sh"};
+    command.insert(command.end(), options.Command.begin(), options.Command.end());
+    options.Command = std::move(command);
+    return options;
+}
+
+std::optional<pid_t> JobPid(const TerminalSession& session) {
+    std::string shell = std::to_string(session.Pid());
+    std::istringstream children(ReadWhole("/proc/" + shell + "/task/" + shell + "/children"));
+    long pid = 0;
+    if (children >> pid) return static_cast<pid_t>(pid);
+    return std::nullopt;
+}
+
+bool IsStopped(pid_t pid) {
+    // The state follows the command name in parentheses, which may itself hold blanks.
+    std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+void InstallLp(const Sandbox& sandbox, std::string_view script) {
+    std::filesystem::path lp = sandbox.BinDirectory() / "lp";
+    std::filesystem::path incoming = sandbox.BinDirectory() / ".lp-incoming";
+    {
+        std::ofstream out(incoming, std::ios::binary);
+        out << script;
+    }
+    ::chmod(incoming.c_str(), 0755);
+    std::filesystem::rename(incoming, lp);
+}
+
+std::string EscapeEndsCleanly(TerminalSession& session) {
+    session.Press(Key::Escape);
+    auto exit = session.WaitExit();
+    if (!exit) return "the program did not end on Escape";
+    if (!exit->Exited || exit->Code != 0) return "the program ended with " + exit->Describe();
+    return TerminalNotGivenBack(session);
+}
+
+std::string DiedOfAndGaveBack(TerminalSession& session, int signal) {
+    auto exit = session.WaitExit();
+    if (!exit) return "the program did not end";
+    if (!exit->Signalled || exit->Signal != signal) {
+        return "expected death by " + std::string(strsignal(signal)) + ", got " + exit->Describe();
+    }
+    return TerminalNotGivenBack(session);
+}
+
+}  // namespace e2e

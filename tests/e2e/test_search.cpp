@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,20 +36,6 @@ std::string SearchManual() {
     return bytes;
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-// Character position (from 1) of the n-th occurrence (from 1) of an upper-case text in a line,
-// in any case of letters.
-int PositionOf(const std::string& line, const std::string& text, int n = 1) {
-    std::size_t at = std::string::npos;
-    for (int i = 0; i < n; ++i) at = Upper(line).find(text, at + 1);
-    return static_cast<int>(at) + 1;
-}
-
 // A box's row: its left and right character, filled with another.
 std::string BoxRow(const std::string& left, const std::string& fill, int inner,
                    const std::string& right) {
@@ -61,7 +46,7 @@ std::string BoxRow(const std::string& left, const std::string& fill, int inner,
 
 struct Rect {
     int top, left, bottom, right;
-    bool Holds(int row, int column) const {
+    bool Contains(int row, int column) const {
         return row >= top && row <= bottom && column >= left && column <= right;
     }
 };
@@ -127,9 +112,9 @@ std::string BoxDifference(const VtermScreen& screen, const std::vector<ShownCell
         problems += ShadowCharactersChanged(screen, before, r);
     }
     problems += SnapshotDifference(screen, before, [&](int row, int column) {
-        return box.Holds(row, column) ||
+        return box.Contains(row, column) ||
                std::any_of(shape.shadow.begin(), shape.shadow.end(),
-                           [&](const Rect& r) { return r.Holds(row, column); });
+                           [&](const Rect& r) { return r.Contains(row, column); });
     });
     return problems;
 }
@@ -150,18 +135,29 @@ std::string WaitForSnapshot(TerminalSession& session, const std::vector<ShownCel
     return SnapshotDifference(session.Screen(), before) + session.Dump();
 }
 
-// The window at a position with a highlight of length cells from a screen row and column, the
-// rest of the window in its colour.
-std::string WaitForMatch(TerminalSession& session, const std::vector<std::string>& lines, int top,
-                         int left, int row, int column, int length) {
+// Where a match leaves the viewer, and the highlight: length cells from a screen row and
+// column. With the index complete, the right diamond stands at (top * 20) / 101 and the bottom
+// one at (76 * left) / 170, 170 being the longest line.
+struct Match {
+    View view;
+    int row;
+    int column;
+    int length;
+};
+
+// The window and its frame at the view, the highlight in black on light grey and the rest of
+// the window in its colour.
+std::string WaitForMatch(TerminalSession& session, const std::vector<std::string>& lines,
+                         const Match& m) {
     int colours = TerminalColours(session.Options().Term);
     auto difference = [&](const VtermScreen& s) {
-        std::string problems = WindowDifference(s, lines, top, left);
-        problems +=
-            RegionColourDifference(s, row, column, row, column + length - 1, kBoxColour, colours);
+        std::string problems = WindowDifference(s, lines, m.view.Top, m.view.Left);
+        problems += FrameDifference(s, m.view.VThumb, m.view.HThumb, colours);
+        problems += RegionColourDifference(s, m.row, m.column, m.row, m.column + m.length - 1,
+                                           kBoxColour, colours);
         for (int r = kFirstTextRow; r < kFirstTextRow + kWindowHeight; ++r) {
             for (int c = kFirstTextColumn; c < kFirstTextColumn + kWindowWidth; ++c) {
-                if (r == row && c >= column && c < column + length) continue;
+                if (r == m.row && c >= m.column && c < m.column + m.length) continue;
                 std::string d = CellColourDifference(s.Cell(r, c), kWindowColour, colours);
                 if (!d.empty()) {
                     problems += "row " + std::to_string(r) + " column " + std::to_string(c) + ": " +
@@ -185,7 +181,15 @@ struct SearchRun {
     explicit SearchRun(const char* term)
         : lines(ReadDocumentLines(SearchManual())),
           session(WithManual(sandbox, SearchManual()), ManualOptions(term)) {}
-    bool Started() { return WaitForView(session, lines, View{}).empty(); }
+    // The first page, then End and Home: the whole document is indexed, so the diamonds
+    // follow every later move at once.
+    bool Started() {
+        if (!WaitForView(session, lines, View{}).empty()) return false;
+        session.Press(Key::End);
+        if (!WaitForView(session, lines, View{79, 1, 15, 0}).empty()) return false;
+        session.Press(Key::Home);
+        return WaitForView(session, lines, View{}).empty();
+    }
     // F3, the text once the prompt asks for it, and Enter.
     bool Search(std::string_view text) {
         session.Press(Key::F3);
@@ -218,20 +222,17 @@ TEST(Search, PromptBoxStandsCellForCellAndEscapeRestoresTheScreen) {
 
 struct FreshSearch {
     const char* typed;
-    int line;  // of the match
-    int top;
-    int left;
-    int row;     // of the highlight on the screen
-    int column;  // its first cell on the screen
+    Match match;
 };
 
 // From the first page: a match in the window's top line leaves the window; one below it
 // brings its line up with one line above; one near the end brings the last page; one past
-// the right edge shifts the text so that it begins in window column 40.
+// the right edge shifts the text so that the match begins in window column 40. Line 60's
+// first "zebra" is at character 15, line 90's "one more" at 11.
 const FreshSearch kFreshSearches[] = {
-    {"line 001", 1, 1, 1, 2, 2},     {"zebra", 60, 59, 1, 3, 0},
-    {"zEbRa", 60, 59, 1, 3, 0},      {"one more ZEBRA", 90, 79, 1, 13, 0},
-    {"quagga", 95, 79, 111, 18, 41},
+    {"line 001", {{1, 1, 0, 0}, 2, 2, 8}},      {"zebra", {{59, 1, 11, 0}, 3, 16, 5}},
+    {"zEbRa", {{59, 1, 11, 0}, 3, 16, 5}},      {"one more ZEBRA", {{79, 1, 15, 0}, 13, 12, 14}},
+    {"quagga", {{79, 111, 15, 49}, 18, 41, 6}},
 };
 
 TEST(Search, FreshSearchMovesTheWindowAndHighlightsTheMatch) {
@@ -241,15 +242,12 @@ TEST(Search, FreshSearchMovesTheWindowAndHighlightsTheMatch) {
             SearchRun run(term);
             ASSERT_TRUE(run.Started()) << run.session.Dump();
             ASSERT_TRUE(run.Search(c.typed)) << run.session.Dump();
-            std::string text = Upper(c.typed);
-            int column =
-                c.column != 0 ? c.column : PositionOf(run.lines[c.line - 1], text) + 1 - c.left + 1;
-            int length = static_cast<int>(text.size());
-            EXPECT_TRUE(
-                Holds(WaitForMatch(run.session, run.lines, c.top, c.left, c.row, column, length)));
+            EXPECT_TRUE(Holds(WaitForMatch(run.session, run.lines, c.match)));
         }
     }
 }
+
+const Match kFirstZebra = {{59, 1, 11, 0}, 3, 16, 5};
 
 // The highlight outlives the repaint that follows the search and an ignored key: it still
 // stands beside the next prompt (which leaves row 3 alone), and goes with the repaint after it.
@@ -257,38 +255,31 @@ TEST(Search, HighlightLastsUntilTheNextKeyThatActs) {
     SearchRun run("xterm-256color");
     ASSERT_TRUE(run.Started()) << run.session.Dump();
     ASSERT_TRUE(run.Search("zebra")) << run.session.Dump();
-    int column = PositionOf(run.lines[59], "ZEBRA") + 1;
-    ASSERT_TRUE(Holds(WaitForMatch(run.session, run.lines, 59, 1, 3, column, 5)));
+    ASSERT_TRUE(Holds(WaitForMatch(run.session, run.lines, kFirstZebra)));
     run.session.Type("x");
     run.session.Press(Key::F3);
     ASSERT_TRUE(run.session.WaitForText(6, 11, " Enter Search Text: ")) << run.session.Dump();
-    EXPECT_TRUE(Holds(
-        RegionColourDifference(run.session.Screen(), 3, column, 3, column + 4, kBoxColour, 256)));
+    EXPECT_TRUE(Holds(RegionColourDifference(run.session.Screen(), 3, 16, 3, 20, kBoxColour, 256)));
     run.session.Press(Key::Escape);
     // No highlight: the whole window in its own colour.
-    EXPECT_TRUE(Holds(WaitForMatch(run.session, run.lines, 59, 1, 3, 2, 0)));
+    EXPECT_TRUE(Holds(WaitForMatch(run.session, run.lines, {kFirstZebra.view, 3, 2, 0})));
 }
 
 // F3 and Enter on the text the prompt shows again go on from the last match: the second
-// occurrence in the same line, the next line that holds it, and round to line 60 again.
+// occurrence in the same line (character 27), the next line that holds it (line 90, at 20),
+// and round to line 60 again.
 TEST(Search, F3EnterAgainFindsTheNextMatchAndWraps) {
+    const Match nexts[] = {
+        {{59, 1, 11, 0}, 3, 28, 5},
+        {{79, 1, 15, 0}, 13, 21, 5},
+        kFirstZebra,
+    };
     for (const char* term : kTerms) {
         SCOPED_TRACE(term);
         SearchRun run(term);
         ASSERT_TRUE(run.Started()) << run.session.Dump();
         ASSERT_TRUE(run.Search("zebra")) << run.session.Dump();
-        const std::string& line60 = run.lines[59];
-        const std::string& line90 = run.lines[89];
-        ASSERT_TRUE(Holds(
-            WaitForMatch(run.session, run.lines, 59, 1, 3, PositionOf(line60, "ZEBRA") + 1, 5)));
-        struct Next {
-            int top, row, column;
-        };
-        const Next nexts[] = {
-            {59, 3, PositionOf(line60, "ZEBRA", 2) + 1},
-            {79, 13, PositionOf(line90, "ZEBRA") + 1},
-            {59, 3, PositionOf(line60, "ZEBRA") + 1},
-        };
+        ASSERT_TRUE(Holds(WaitForMatch(run.session, run.lines, kFirstZebra)));
         for (const auto& next : nexts) {
             SCOPED_TRACE("next match at row " + std::to_string(next.row) + " column " +
                          std::to_string(next.column));
@@ -297,12 +288,10 @@ TEST(Search, F3EnterAgainFindsTheNextMatchAndWraps) {
             // The prompt shows the last text in upper case.
             EXPECT_TRUE(Holds(WaitForBox(run.session, before, PromptBox("ZEBRA"))));
             run.session.Press(Key::Enter);
-            EXPECT_TRUE(
-                Holds(WaitForMatch(run.session, run.lines, next.top, 1, next.row, next.column, 5)));
+            EXPECT_TRUE(Holds(WaitForMatch(run.session, run.lines, next)));
         }
     }
 }
-
 TEST(Search, MatchNotFoundBoxThenTheScreenAsBefore) {
     for (const char* term : kTerms) {
         SCOPED_TRACE(term);

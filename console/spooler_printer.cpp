@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/numbered_error.h"
@@ -142,9 +143,21 @@ void SpoolerPrinter::WriteSome(std::string_view& bytes) {
     if (error == EINTR) return;
     if (error == ENOSPC) Fail(err::kOutOfPaper);
     if (error != EAGAIN && error != EWOULDBLOCK) Fail(err::kDeviceFault);
-    pollfd waitFor{pipe_, POLLOUT, 0};
-    int ready = ::poll(&waitFor, 1, static_cast<int>(stallLimit_.count()));
-    if (ready == 0) Fail(err::kDeviceFault);  // lp has stopped reading
+    WaitToWrite();
+}
+
+// Waits until the pipe takes bytes again, in slices that give the wait hook its turns.
+void SpoolerPrinter::WaitToWrite() {
+    auto deadline = std::chrono::steady_clock::now() + stallLimit_;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) Fail(err::kDeviceFault);  // lp has stopped reading
+        pollfd waitFor{pipe_, POLLOUT, 0};
+        int ready = ::poll(&waitFor, 1, static_cast<int>(std::min(left, kWaitSlice).count()));
+        if (ready != 0 && !(ready < 0 && errno == EINTR)) return;
+        if (waitHook_) waitHook_();
+    }
 }
 
 void SpoolerPrinter::Write(std::string_view bytes) {
@@ -172,6 +185,21 @@ bool SpoolerPrinter::WaitForChild(std::chrono::milliseconds limit, int& status) 
     }
 }
 
+// WaitForChild in slices, the wait hook run between them.
+bool SpoolerPrinter::WaitForChildWithHook(int& status) {
+    auto deadline = std::chrono::steady_clock::now() + stallLimit_;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (WaitForChild(std::max(std::chrono::milliseconds(0), std::min(left, kWaitSlice)),
+                         status)) {
+            return true;
+        }
+        if (left <= kWaitSlice) return false;
+        if (waitHook_) waitHook_();
+    }
+}
+
 void SpoolerPrinter::EndJob() {
     if (failed_) {
         DiscardJob();
@@ -180,7 +208,7 @@ void SpoolerPrinter::EndJob() {
     if (child_ <= 0) return;
     ClosePipe();  // the end of lp's input: now it queues the job
     int status = 0;
-    if (!WaitForChild(stallLimit_, status)) {
+    if (!WaitForChildWithHook(status)) {
         DiscardJob();
         throw NumberedError(err::kDeviceFault);
     }

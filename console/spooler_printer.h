@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,19 @@ class SpoolerPrinter : public PrinterDevice {
 
     bool JobRunning() const { return child_ > 0; }
 
+    // While a write or the end of a job waits for lp, `hook` runs at least every kWaitSlice, so
+    // that what happened meanwhile (a signal to act on) is not held up for the stall limit.
+    // It may throw; the job then stays as it is, to be ended or discarded.
+    static constexpr std::chrono::milliseconds kWaitSlice{50};
+    void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+
  private:
     void Start();
     void ThrowIfChildEnded();
     void WriteSome(std::string_view& bytes);
+    void WaitToWrite();
     bool WaitForChild(std::chrono::milliseconds limit, int& status) noexcept;
+    bool WaitForChildWithHook(int& status);
     void ClosePipe() noexcept;
     void Fail(int number);
 
@@ -47,6 +56,7 @@ class SpoolerPrinter : public PrinterDevice {
     pid_t child_ = -1;
     int pipe_ = -1;        // our end of lp's standard input
     bool failed_ = false;  // the job failed; nothing more of it may reach a spooler
+    std::function<void()> waitHook_;
 };
 
 }  // namespace console

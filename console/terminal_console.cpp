@@ -84,6 +84,9 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    // A print that waits for the spooler still answers an ending signal, a stop or a resize
+    // at once, not when the spooler reads again or the stall limit is reached.
+    printer_.SetWaitHook([this] { HandleSignals(); });
     AddTerminalKeys();
     RefreshCrashRestore();
     static bool atExitRegistered = false;

@@ -53,6 +53,16 @@ std::FILE* OpenStream(int fd, const char* mode) {
     return stream;
 }
 
+// Writes bytes to the descriptor, all of them or as many as a terminal that is going away takes.
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const TerminalOptions& options) : options_(options) {}
@@ -182,20 +192,21 @@ void TerminalSession::LeaveExtraModes() {
 // buffer) and the bytes follow on the same descriptor.
 void TerminalSession::SendNow(std::string_view bytes) {
     doupdate();
-    while (!bytes.empty()) {
-        ssize_t n = write(options_.OutputFd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    WriteAll(options_.OutputFd, bytes);
 }
 
 // The modes off, the cursor shown, then endwin (attributes, keypad mode, main screen, the
 // modes ncurses found), then the modes exactly as the program found them.
+//
+// The cursor is shown once more after the main screen is back: ncurses saves and restores the
+// cursor (DECSC, DECRC) around a scroll region on the alternate screen, and terminals built on
+// libvterm keep one saved cursor for both screens, with its visibility in it; leaving the
+// alternate screen then brings back the hidden cursor of that last save.
 void TerminalSession::GiveBack() {
     LeaveExtraModes();
     curs_set(1);
     endwin();
+    WriteAll(options_.OutputFd, CapabilityBytes("cnorm"));
     if (haveModes_) tcsetattr(options_.InputFd, TCSADRAIN, &original_);
 }
 
@@ -238,6 +249,7 @@ std::string TerminalSession::RestoreBytes() const {
     if (alternateScroll_) bytes += kAlternateScrollOff;
     bytes += CapabilityBytes("rmkx");
     bytes += CapabilityBytes("rmcup");
+    bytes += CapabilityBytes("cnorm");  // again on the main screen, as GiveBack does
     return bytes;
 }
 

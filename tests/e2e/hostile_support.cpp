@@ -196,19 +196,19 @@ SessionOptions UnderJobControl(SessionOptions options) {
     return options;
 }
 
-std::optional<pid_t> JobPid(const TerminalSession& session) {
-    std::string shell = std::to_string(session.Pid());
-    std::istringstream children(ReadWhole("/proc/" + shell + "/task/" + shell + "/children"));
+std::optional<pid_t> ChildOf(pid_t parent) {
+    std::string id = std::to_string(parent);
+    std::istringstream children(ReadWhole("/proc/" + id + "/task/" + id + "/children"));
     long pid = 0;
     if (children >> pid) return static_cast<pid_t>(pid);
     return std::nullopt;
 }
 
-bool IsStopped(pid_t pid) {
+char ProcessState(pid_t pid) {
     // The state follows the command name in parentheses, which may itself hold blanks.
     std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
     std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
 }
 
 void InstallLp(const Sandbox& sandbox, std::string_view script) {

@@ -62,10 +62,12 @@ std::string Utf8C1Controls(std::string_view raw);
 // stops, the shell takes the terminal and waits for a line (Enter stands for `fg`), then puts the
 // program in the foreground again and continues it.
 SessionOptions UnderJobControl(SessionOptions options);
-// The pid of the program run by that shell, once it has been started.
-std::optional<pid_t> JobPid(const TerminalSession& session);
-// Whether the process is stopped (state T in /proc).
-bool IsStopped(pid_t pid);
+// The first child of a process (the program under the job-control shell, lp under the
+// program), once it has been started.
+std::optional<pid_t> ChildOf(pid_t parent);
+// A process's state letter as /proc shows it: R running, S sleeping, T stopped, and so on;
+// 0 when there is no such process.
+char ProcessState(pid_t pid);
 
 // Replaces the sandbox's stand-in lp by a script of our own.
 void InstallLp(const Sandbox& sandbox, std::string_view script);

@@ -154,15 +154,19 @@ void TerminalConsole::HandleSignals() {
 
 // Gives the terminal back, stops, and takes it again once continued. Coming back, curses
 // repaints its whole screen by itself; a size that changed meanwhile repaints once more.
+//
+// The continue that woke the program is this one, and is dealt with here. An ending signal that
+// came while it was stopped (a shell's kill sends it to a stopped job just before SIGCONT) ends
+// the program now, before it takes the terminal again.
 void TerminalConsole::StopAndContinue() {
     session_->Suspend();
     signals_->StopProcess();
+    SignalEvents meanwhile = signals_->Take();
+    if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);
     session_->Resume();
     renderer_.ForgetCursorShape();
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
     RefreshCrashRestore();
-    // The continue that woke the program is this one, and is dealt with.
-    signals_->Take();
 }
 
 std::string TerminalConsole::ReadKeyNoWait() {

@@ -1,0 +1,161 @@
+// Stopping and continuing, as a job-control shell does it, and resizing: Ctrl+Z (or a SIGTSTP
+// from outside) gives the terminal back before the program stops; `fg` brings the alternate
+// screen back, with the terminal's size read again and everything repainted, and the program
+// goes on where it was. A burst of resizes changes the picture only.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/hostile_support.h"
+#include "tests/e2e/manual_program.h"
+#include "tests/e2e/screen_checks.h"
+
+namespace e2e {
+namespace {
+
+// The shell's status for a job that signal n ended; the program itself exits with 0.
+constexpr int StatusOfDeathBy(int signal) { return 128 + signal; }
+
+class StopContinue : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        manual_ = NumberedDocument(100);
+        lines_ = ViewerLines(manual_, 100);
+        sandbox_.Write("MANUAL.TXT", manual_);
+        session_.emplace(sandbox_, UnderJobControl(ManualOptions()));
+        ASSERT_TRUE(WaitForWindow(0, 1)) << session_->Dump();
+        pid_t shell = session_->Pid();
+        ASSERT_TRUE(
+            session_->WaitFor([shell](const VtermScreen&) { return ChildOf(shell).has_value(); }));
+        program_ = *ChildOf(session_->Pid());
+    }
+
+    // The window shows lines first + 1 on, from the left column.
+    bool WaitForWindow(std::size_t first, int leftColumn) {
+        return session_->WaitFor([&](const VtermScreen& s) {
+            return FrameShown(s) && WindowDifference(s, lines_, first, leftColumn).empty();
+        });
+    }
+    std::string WindowProblem(std::size_t first, int leftColumn) {
+        return WindowDifference(session_->Screen(), lines_, first, leftColumn) + "\n" +
+               session_->Dump();
+    }
+
+    // Page 2 of the manual, shifted right by three columns: top line 23, column 4.
+    void MoveAway() {
+        session_->Press(Key::PageDown);
+        for (int i = 0; i < 3; ++i) session_->Press(Key::Right);
+        ASSERT_TRUE(WaitForWindow(22, 4)) << WindowProblem(22, 4);
+    }
+
+    void ExpectStoppedWithTerminalGivenBack() {
+        pid_t program = program_;
+        ASSERT_TRUE(session_->WaitFor([program](const VtermScreen&) {
+            return ProcessState(program) == 'T';
+        })) << "the program did not stop\n"
+            << session_->Dump();
+        EXPECT_EQ(TerminalNotGivenBack(*session_), "") << session_->Dump();
+    }
+
+    // What `fg` does: the shell hands the terminal to the job and continues it with SIGCONT.
+    void Foreground() { session_->SendBytes("\r"); }
+
+    Sandbox sandbox_;
+    std::string manual_;
+    std::vector<std::string> lines_;
+    std::optional<TerminalSession> session_;
+    pid_t program_ = 0;
+};
+
+// Resized while stopped, the program comes back in the new size (too small: the notice), and
+// in the old one again with its window where it was; the next key goes on from there.
+TEST_F(StopContinue, CtrlZGivesTheTerminalBackAndFgRepaintsInTheNewSize) {
+    MoveAway();
+    session_->SendBytes("\x1a");
+    ExpectStoppedWithTerminalGivenBack();
+    session_->Resize({20, 60});
+    Foreground();
+    EXPECT_TRUE(session_->WaitForTextAnywhere("(now 60 x 20)")) << session_->Dump();
+    EXPECT_TRUE(session_->Screen().AltScreen());
+    session_->Resize({25, 80});
+    EXPECT_TRUE(WaitForWindow(22, 4)) << WindowProblem(22, 4);
+    session_->Press(Key::Down);
+    EXPECT_TRUE(WaitForWindow(23, 4)) << WindowProblem(23, 4);
+    EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
+}
+
+// Stopped from outside in the middle of typing a search text: the prompt comes back with the
+// text, and the search then runs on it.
+TEST_F(StopContinue, SigtstpInTheSearchPromptKeepsTheTypedText) {
+    MoveAway();
+    session_->Press(Key::F3);
+    ASSERT_TRUE(session_->WaitForText(6, 11, " Enter Search Text: ")) << session_->Dump();
+    session_->Type("line 00");
+    ASSERT_TRUE(session_->WaitForText(6, 32, "line 00")) << session_->Dump();
+    ::kill(program_, SIGTSTP);
+    ExpectStoppedWithTerminalGivenBack();
+    Foreground();
+    // The alternate screen comes back blank: all that shows on it has been painted again.
+    EXPECT_TRUE(session_->WaitFor([&](const VtermScreen& s) {
+        return s.AltScreen() && FrameShown(s) && s.Text(6, 32, 8) == "line 00 " &&
+               s.Text(kTextRow + 19, kTextColumn, kTextColumns) == WindowRow(lines_[22 + 19], 4);
+    })) << session_->Dump();
+    session_->Type("050");
+    session_->Press(Key::Enter);
+    // The match is on line 50: the window starts one line above it, from column 1.
+    EXPECT_TRUE(WaitForWindow(48, 1)) << WindowProblem(48, 1);
+    EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
+}
+
+// A job killed while stopped (a shell's kill sends the signal and then SIGCONT) dies of the
+// signal once it runs again; it does not go on as if only continued.
+TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {
+    MoveAway();
+    session_->SendBytes("\x1a");
+    ExpectStoppedWithTerminalGivenBack();
+    ::kill(program_, SIGTERM);
+    Foreground();
+    auto exit = session_->WaitExit();
+    ASSERT_TRUE(exit) << "the program went on\n" << session_->Dump();
+    EXPECT_TRUE(exit->Exited && exit->Code == StatusOfDeathBy(SIGTERM)) << exit->Describe();
+    EXPECT_EQ(TerminalNotGivenBack(*session_), "") << session_->Dump();
+}
+
+// Many sizes in quick succession, too small ones among them, then the usual size again: the
+// window is where it was and the keys go on from there.
+TEST(Resizes, BurstChangesNothingButThePicture) {
+    Sandbox sandbox;
+    std::string manual = NumberedDocument(100);
+    auto lines = ViewerLines(manual, 100);
+    sandbox.Write("MANUAL.TXT", manual);
+    TerminalSession session(sandbox, ManualOptions());
+    auto window = [&](std::size_t first, int left) {
+        return [&lines, first, left](const VtermScreen& s) {
+            return FrameShown(s) && WindowDifference(s, lines, first, left).empty();
+        };
+    };
+    ASSERT_TRUE(session.WaitFor(window(0, 1))) << session.Dump();
+    session.Press(Key::PageDown);
+    session.Press(Key::Right);
+    session.Press(Key::Right);
+    ASSERT_TRUE(session.WaitFor(window(22, 3))) << session.Dump();
+    const PtySize sizes[] = {{24, 80},  {10, 20}, {40, 132}, {25, 79},  {5, 5},
+                             {30, 100}, {25, 80}, {1, 1},    {60, 200}, {26, 81}};
+    for (int round = 0; round < 4; ++round) {
+        for (PtySize size : sizes) session.Resize(size);
+    }
+    session.Resize({25, 80});
+    EXPECT_TRUE(session.WaitFor(window(22, 3)))
+        << WindowDifference(session.Screen(), lines, 22, 3) << "\n"
+        << session.Dump();
+    session.Press(Key::Down);
+    EXPECT_TRUE(session.WaitFor(window(23, 3)))
+        << WindowDifference(session.Screen(), lines, 23, 3) << "\n"
+        << session.Dump();
+    EXPECT_EQ(EscapeEndsCleanly(session), "") << session.Dump();
+}
+
+}  // namespace
+}  // namespace e2e

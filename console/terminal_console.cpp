@@ -84,9 +84,13 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
-    // A print that waits for the spooler still answers an ending signal, a stop or a resize
-    // at once, not when the spooler reads again or the stall limit is reached.
-    printer_.SetWaitHook([this] { HandleSignals(); });
+    // A print that waits for the spooler still answers an ending signal, a stop, a resize or
+    // a terminal that went away at once, not when the spooler reads again or the stall limit
+    // is reached.
+    printer_.SetWaitHook([this] {
+        HandleSignals();
+        ThrowIfTerminalGone();
+    });
     AddTerminalKeys();
     RefreshCrashRestore();
     static bool atExitRegistered = false;
@@ -218,6 +222,15 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
     if (input & POLLIN) {
         ReadInput();
     } else if (input & (POLLHUP | POLLERR | POLLNVAL)) {
+        lost_ = true;
+        throw TerminalLost{};
+    }
+}
+
+// Looks at the terminal without reading from it: keys typed meanwhile stay for the key reads.
+void TerminalConsole::ThrowIfTerminalGone() {
+    pollfd input{session_->InputFd(), POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         lost_ = true;
         throw TerminalLost{};
     }

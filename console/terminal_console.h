@@ -42,6 +42,7 @@ class TerminalConsole : public Console {
     void HandleSignals();
     void StopAndContinue();
     void WaitForInput(int timeoutMs);
+    void ThrowIfTerminalGone();
     void ReadInput();
     void AddTerminalKeys();
     void RefreshCrashRestore();

@@ -52,11 +52,13 @@ class StopContinue : public ::testing::Test {
 
     void ExpectStoppedWithTerminalGivenBack() {
         pid_t program = program_;
-        ASSERT_TRUE(session_->WaitFor([program](const VtermScreen&) {
-            return ProcessState(program) == 'T';
-        })) << "the program did not stop\n"
-            << session_->Dump();
-        EXPECT_EQ(TerminalNotGivenBack(*session_), "") << session_->Dump();
+        // What it wrote before it stopped may still be on its way.
+        bool givenBack = session_->WaitFor([this, program](const VtermScreen&) {
+            return ProcessState(program) == 'T' && TerminalNotGivenBack(*session_).empty();
+        });
+        EXPECT_TRUE(givenBack) << (ProcessState(program) == 'T' ? "stopped" : "not stopped") << ", "
+                               << TerminalNotGivenBack(*session_) << "\n"
+                               << session_->Dump();
     }
 
     // What `fg` does: the shell hands the terminal to the job and continues it with SIGCONT.

@@ -216,6 +216,16 @@ char ProcessState(pid_t pid) {
     return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '\0';
 }
 
+std::optional<long long> BytesRead(pid_t pid) {
+    std::istringstream io(ReadWhole("/proc/" + std::to_string(pid) + "/io"));
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return std::nullopt;
+}
+
 void InstallLp(const Sandbox& sandbox, std::string_view script) {
     std::filesystem::path lp = sandbox.BinDirectory() / "lp";
     std::filesystem::path incoming = sandbox.BinDirectory() / ".lp-incoming";

@@ -69,6 +69,9 @@ std::optional<pid_t> ChildOf(pid_t parent);
 // 0 when there is no such process.
 char ProcessState(pid_t pid);
 
+// The bytes a living process has read so far, through any descriptor (rchar in /proc).
+std::optional<long long> BytesRead(pid_t pid);
+
 // Replaces the sandbox's stand-in lp by a script of our own.
 void InstallLp(const Sandbox& sandbox, std::string_view script);
 

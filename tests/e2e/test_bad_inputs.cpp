@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kTwoGigabytes = std::uintmax_t{2} << 30;
 constexpr const char* kAbsentText = "QZXJVW";  // in none of the fixtures, in any case
+// Bounds on what the program reads (terminfo and the keys included): the viewer, up to the
+// end of its index and one search, and any run that ends at an error screen.
+constexpr long long kMostReadByTheViewer = 1 << 20;
+constexpr long long kMostReadForAnError = 64 << 20;
 
 // How a run goes: the viewer shows the document, or one of the start-up error screens ends it.
 // A print is sent and the viewer comes back, the print job reports the file missing, or an
@@ -227,13 +231,17 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
         session_.emplace(sandbox_, options);
     }
 
-    // The error screen stands, and its key ends the program cleanly.
+    // The error screen stands, and its key ends the program cleanly. Even a file of 2 GB has
+    // not been read whole by then.
     void ExpectErrorScreenEnds(ErrorLines lines) {
         ASSERT_TRUE(session_->WaitFor([&](const VtermScreen& s) {
             return ErrorScreenShown(s, lines);
         })) << ErrorLinesName(lines)
             << "\n"
             << session_->Dump();
+        auto read = BytesRead(session_->Pid());
+        ASSERT_TRUE(read) << "no /proc io figures";
+        EXPECT_LT(*read, kMostReadForAnError);
         session_->Press(Key::PageDown);
         auto exit = session_->WaitExit();
         ASSERT_TRUE(exit) << session_->Dump();
@@ -263,6 +271,10 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
         ASSERT_TRUE(s.WaitFor([](const VtermScreen& screen) {
             return !screen.ScreenContains("Match not found!") && FrameShown(screen);
         })) << s.Dump();
+        // The viewer reads the lines it shows and indexes 700 at most, whatever the file's size.
+        auto read = BytesRead(s.Pid());
+        ASSERT_TRUE(read) << "no /proc io figures";
+        EXPECT_LT(*read, kMostReadByTheViewer);
     }
 
     // P and the menu choice; then the viewer is back from line 1 and the job holds the printed

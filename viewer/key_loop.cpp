@@ -1,5 +1,7 @@
 #include "viewer/key_loop.h"
 
+#include <cstdint>
+
 #include "console/console.h"
 #include "printing/print_menu.h"
 #include "support/file_handle.h"
@@ -147,7 +149,9 @@ void CarryOutKey(int keyCode) {
             if (s.LeftColumn > 1) --s.LeftColumn;
             break;
         case console::scan::kRight:
-            if (s.LongestLine >= s.LeftColumn) ++s.LeftColumn;
+            // A line of 32,767 characters, the longest a string holds, would take the column
+            // one past what 16 bits hold; the shift stops at its last character instead.
+            if (s.LongestLine >= s.LeftColumn && s.LeftColumn < INT16_MAX) ++s.LeftColumn;
             break;
         case console::scan::kHome:
             FirstPage();

@@ -22,6 +22,16 @@ struct Command {
     std::string Bytes;
 };
 
+// The C1 controls 0x80 to 0x9F as single bytes, or as the UTF-8 pairs of U+0080 to U+009F.
+std::string EveryC1(bool utf8) {
+    std::string bytes;
+    for (int c = 0x80; c <= 0x9f; ++c) {
+        if (utf8) bytes.push_back('\xc2');
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"title by OSC 0 and BEL", "\x1b]0;OWNED TITLE\x07"},
@@ -63,6 +73,8 @@ const std::vector<Command>& Commands() {
         {"UTF-8 NEL", "\xc2\x85"},
         {"bell backspace feed shift", "\x07\x08\x0b\x0c\x0e\x0f\x7f\x18"},
         {"line feed without CR", "\x0a"},
+        {"every C1 byte", EveryC1(false)},
+        {"every C1 in UTF-8", EveryC1(true)},
     };
     return commands;
 }
@@ -84,16 +96,16 @@ std::string EscapesManual() {
 // Each printable ASCII byte of the line stands in the cell of its position: a command that a
 // terminal carried out would have moved, cleared or swallowed them.
 std::string AsciiMisplaced(const VtermScreen& screen, const std::vector<std::string>& lines,
-                           int leftColumn) {
-    for (std::size_t k = 0; k < lines.size() && k < kTextRows; ++k) {
-        const std::string& line = lines[k];
+                           std::size_t first, int leftColumn) {
+    for (std::size_t k = 0; first + k < lines.size() && k < kTextRows; ++k) {
+        const std::string& line = lines[first + k];
         for (std::size_t i = static_cast<std::size_t>(leftColumn - 1); i < line.size(); ++i) {
             auto byte = static_cast<unsigned char>(line[i]);
             int column = kTextColumn + static_cast<int>(i) - (leftColumn - 1);
             if (byte < 0x20 || byte > 0x7e || column >= kTextColumn + kTextColumns) continue;
             int row = kTextRow + static_cast<int>(k);
             if (screen.Cell(row, column).Shown() != byte) {
-                return "line " + std::to_string(k + 1) + ", byte " + std::to_string(i + 1) +
+                return "line " + std::to_string(first + k + 1) + ", byte " + std::to_string(i + 1) +
                        " is not at row " + std::to_string(row) + " column " +
                        std::to_string(column);
             }
@@ -146,26 +158,32 @@ TEST_P(DocumentEscapes, ShowAsGlyphsAndNeverReachTheTerminal) {
     sandbox.Write("MANUAL.TXT", manual);
     TerminalSession session(sandbox, ManualOptions(setting.Term, {}, setting.Locale));
     auto lines = ViewerLines(manual, Commands().size());
-    auto shown = [&](int leftColumn) {
-        return [&lines, &setting, leftColumn](const VtermScreen& s) {
-            return FrameShown(s) && AsciiMisplaced(s, lines, leftColumn).empty() &&
-                   (!setting.Utf8 || WindowDifference(s, lines, 0, leftColumn).empty());
+    auto shown = [&](std::size_t first, int leftColumn) {
+        return [&lines, &setting, first, leftColumn](const VtermScreen& s) {
+            return FrameShown(s) && AsciiMisplaced(s, lines, first, leftColumn).empty() &&
+                   (!setting.Utf8 || WindowDifference(s, lines, first, leftColumn).empty());
         };
     };
-    auto problem = [&](int leftColumn) {
-        return AsciiMisplaced(session.Screen(), lines, leftColumn) + "\n" +
-               (setting.Utf8 ? WindowDifference(session.Screen(), lines, 0, leftColumn) : "") +
-               "\n" + session.Dump();
+    auto problem = [&](std::size_t first, int leftColumn) {
+        const VtermScreen& screen = session.Screen();
+        return AsciiMisplaced(screen, lines, first, leftColumn) + "\n" +
+               (setting.Utf8 ? WindowDifference(screen, lines, first, leftColumn) : "") + "\n" +
+               session.Dump();
     };
-    EXPECT_TRUE(session.WaitFor(shown(1))) << problem(1);
+    EXPECT_TRUE(session.WaitFor(shown(0, 1))) << problem(0, 1);
+    // The last page holds the rest of the lines.
+    std::size_t lastTop = lines.size() - kTextRows;
+    session.Press(Key::PageDown);
+    EXPECT_TRUE(session.WaitFor(shown(lastTop, 1))) << problem(lastTop, 1);
     // A search highlights in the window, which is then painted once more; the shift paints
     // every row again from column 6.
+    session.Press(Key::Home);
     session.Press(Key::F3);
     ASSERT_TRUE(session.WaitForText(6, 11, " Enter Search Text: ")) << session.Dump();
     session.Type("end07");
     session.Press(Key::Enter);
     for (int i = 0; i < 5; ++i) session.Press(Key::Right);
-    EXPECT_TRUE(session.WaitFor(shown(6))) << problem(6);
+    EXPECT_TRUE(session.WaitFor(shown(0, 6))) << problem(0, 6);
     EXPECT_EQ(EscapeEndsCleanly(session), "") << session.Dump();
 
     std::string_view raw = session.RawOutput();

@@ -104,6 +104,13 @@ std::vector<std::string> PrintLines(std::string_view bytes) {
     return lines;
 }
 
+std::string PrintedStart(std::string_view bytes) {
+    std::string expected = "\r\n\r\n\r\n\r\n";
+    auto lines = PrintLines(bytes);
+    for (std::size_t i = 0; i < lines.size() && i < 58; ++i) expected += lines[i] + "\r\n";
+    return expected;
+}
+
 std::string Glyphs(std::string_view bytes) {
     std::string text;
     for (char c : bytes) {

@@ -34,6 +34,10 @@ std::vector<std::string> ViewerLines(std::string_view bytes, std::size_t count);
 // line, a line feed right after it is dropped with it, and Ctrl-Z ends the text.
 std::vector<std::string> PrintLines(std::string_view bytes);
 
+// The start of the print job for a file: the four lines of the top margin, then up to 58 of
+// its lines, each ended by CR LF.
+std::string PrintedStart(std::string_view bytes);
+
 // Bytes as their code page 437 glyphs in UTF-8; NUL shows as a blank.
 std::string Glyphs(std::string_view bytes);
 // What a window row shows of a line (no tabs in it): kTextColumns cells from leftColumn on.

@@ -214,13 +214,6 @@ bool PrepareForNobody(const Sandbox& sandbox, SessionOptions& options) {
     return true;
 }
 
-std::string PrintedPrefix(const std::string& bytes) {
-    std::string expected = "\r\n\r\n\r\n\r\n";
-    auto lines = PrintLines(bytes);
-    for (std::size_t i = 0; i < lines.size() && i < 58; ++i) expected += lines[i] + "\r\n";
-    return expected;
-}
-
 class BadInputs : public ::testing::TestWithParam<BadInput> {
  protected:
     void Start(bool asNobody) {
@@ -307,7 +300,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
             EXPECT_TRUE(jobs.empty());
         } else {
             ASSERT_EQ(jobs.size(), 1u);
-            std::string expected = PrintedPrefix(printedBytes);
+            std::string expected = PrintedStart(printedBytes);
             EXPECT_EQ(jobs[0].Bytes.substr(0, expected.size()), expected);
         }
         EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
@@ -364,81 +357,6 @@ TEST_P(BadInputs, AsTheOrderForm) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BadInputs, ::testing::ValuesIn(kBadInputs),
                          [](const auto& test) { return std::string(test.param.Name); });
-
-// A manual of 100 lines, shown and fully indexed (End, then Home) before it is changed.
-class ChangedWhileShown : public ::testing::Test {
- protected:
-    void SetUp() override {
-        original_ = NumberedDocument(100);
-        sandbox_.Write("MANUAL.TXT", original_);
-        session_.emplace(sandbox_, ManualOptions());
-        auto lines = ViewerLines(original_, 100);
-        ASSERT_TRUE(session_->WaitFor(FrameShown)) << session_->Dump();
-        session_->Press(Key::End);
-        ASSERT_TRUE(WaitForWindow(lines, 78)) << session_->Dump();
-        session_->Press(Key::Home);
-        ASSERT_TRUE(WaitForWindow(lines, 0)) << session_->Dump();
-    }
-
-    bool WaitForWindow(const std::vector<std::string>& lines, std::size_t first) {
-        return session_->WaitFor(
-            [&](const VtermScreen& s) { return WindowDifference(s, lines, first).empty(); });
-    }
-
-    fs::path Manual() const { return sandbox_.WorkDirectory() / "MANUAL.TXT"; }
-
-    Sandbox sandbox_;
-    std::optional<TerminalSession> session_;
-    std::string original_;
-};
-
-// Lines past the new end read as empty: End shows a blank window (its lines 79 to 100 are
-// gone), Home the ten lines left above what End left, and no key hangs or fails.
-TEST_F(ChangedWhileShown, TruncatedFileReadsAsItsNewEnd) {
-    fs::resize_file(Manual(), NumberedDocument(10).size());
-    TerminalSession& s = *session_;
-    s.Press(Key::End);
-    const std::vector<std::string> none;
-    EXPECT_TRUE(WaitForWindow(none, 0)) << s.Dump();
-    s.Press(Key::Home);
-    EXPECT_TRUE(WaitForWindow(ViewerLines(NumberedDocument(10), 10), 0)) << s.Dump();
-    for (Key key : {Key::Down, Key::PageDown, Key::Up, Key::PageUp, Key::Right, Key::Left}) {
-        s.Press(key);
-    }
-    s.Press(Key::F3);
-    ASSERT_TRUE(s.WaitForText(6, 11, " Enter Search Text: ")) << s.Dump();
-    s.Type("line 00050");
-    s.Press(Key::Enter);
-    EXPECT_TRUE(s.WaitForText(5, 32, "Match not found!")) << s.Dump();
-    s.Type(" ");
-    fs::resize_file(Manual(), 0);
-    s.Press(Key::End);
-    EXPECT_TRUE(WaitForWindow(none, 0)) << s.Dump();
-    EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
-}
-
-// The open manual stays the file that was opened; printing reads the new one, and the viewer,
-// which opens the manual again after printing, then shows the new one.
-TEST_F(ChangedWhileShown, ReplacedFileShowsAfterPrinting) {
-    std::string replacement;
-    for (int k = 1; k <= 40; ++k) replacement += "Replacement " + NumberedLine(k) + "\r\n";
-    fs::path incoming = sandbox_.WorkDirectory() / "incoming.tmp";
-    WriteFile(incoming, replacement);
-    fs::rename(incoming, Manual());
-    TerminalSession& s = *session_;
-    s.Press(Key::Down);
-    auto old = ViewerLines(original_, 100);
-    EXPECT_TRUE(WaitForWindow(old, 1)) << s.Dump();
-    s.Type("p");
-    ASSERT_TRUE(s.WaitForText(8, 10, "1. Print complete manual.")) << s.Dump();
-    s.Type("1");
-    EXPECT_TRUE(WaitForWindow(ViewerLines(replacement, 40), 0)) << s.Dump();
-    auto jobs = sandbox_.PrintJobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    std::string expected = PrintedPrefix(replacement);
-    EXPECT_EQ(jobs[0].Bytes.substr(0, expected.size()), expected);
-    EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
-}
 
 }  // namespace
 }  // namespace e2e

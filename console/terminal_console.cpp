@@ -80,7 +80,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
                                  std::unique_ptr<TerminalSession> session)
     : signals_(std::move(signals)),
       session_(std::move(session)),
-      renderer_(session_->Setup(), [this](std::string_view bytes) { session_->SendNow(bytes); }),
+      renderer_(session_->Setup(), session_->OutputFd(),
+                [this](std::string_view bytes) { session_->SendNow(bytes); }),
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
@@ -145,8 +146,15 @@ void TerminalConsole::HandleSignals() {
         session_->Suspend();
         TerminalSignals::DieOf(events.Ending);
     }
-    if (events.StopRequested) StopAndContinue();
-    if (events.Continued) renderer_.Invalidate();
+    if (events.StopRequested) {
+        StopAndContinue();
+    } else if (events.Continued) {
+        // Continued after a stop that was not the program's own (SIGSTOP cannot be caught):
+        // the terminal was not given back, and whoever had it meanwhile may have changed its
+        // modes or its size. It is given back and taken again, as after a stop of its own.
+        session_->Suspend();
+        TakeTerminalAgain();
+    }
     if (events.Resized) {
         session_->UpdateSize();
         renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
@@ -167,6 +175,11 @@ void TerminalConsole::StopAndContinue() {
     signals_->StopProcess();
     SignalEvents meanwhile = signals_->Take();
     if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);
+    TakeTerminalAgain();
+}
+
+// The program's modes, the alternate screen and the terminal's size, read again.
+void TerminalConsole::TakeTerminalAgain() {
     session_->Resume();
     renderer_.ForgetCursorShape();
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());

@@ -197,11 +197,13 @@ std::string Utf8C1Controls(std::string_view raw) {
 }
 
 SessionOptions UnderJobControl(SessionOptions options) {
-    // A status of 148 is 128 + SIGTSTP: the job has stopped. The shell's own status is the
-    // program's in the end, 128 + n when signal n killed it (the program itself exits 0).
+    // A status of 147 to 150 is 128 + SIGSTOP, SIGTSTP, SIGTTIN or SIGTTOU: the job has
+    // stopped. The shell's own status is the program's in the end, 128 + n when signal n
+    // killed it (the program itself exits 0).
     constexpr const char* kScript =
         "set -m; \"$@\"; status=$?; "
-        "while [ $status -eq 148 ]; do read answer; fg; status=$?; done; exit $status";
+        "while [ $status -ge 147 ] && [ $status -le 150 ]; do read answer; fg; status=$?; done; "
+        "exit $status";
     std::vector<std::string> command = {"/bin/sh", "-c", kScript, "sh"};
     command.insert(command.end(), options.Command.begin(), options.Command.end());
     options.Command = std::move(command);

@@ -166,6 +166,8 @@ termios PtyProcess::Modes() const {
     return modes;
 }
 
+void PtyProcess::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
 std::string PtyProcess::TakeUnreadInput() {
     termios saved = Modes();
     termios raw = saved;

@@ -61,6 +61,8 @@ class PtyProcess {
     // child started.
     termios Modes() const;
     const termios& InitialModes() const { return initialModes_; }
+    // Sets the pty's modes, as a shell does when it takes the terminal back from a job.
+    void SetModes(const termios& modes);
     // Takes the bytes typed into the pty that nobody has read (call it once the child is gone).
     std::string TakeUnreadInput();
 

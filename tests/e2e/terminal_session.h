@@ -71,6 +71,7 @@ class TerminalSession {
     std::chrono::microseconds CpuTime() const { return process_.CpuTime(); }
 
     termios Modes() const { return process_.Modes(); }
+    void SetModes(const termios& modes) { process_.SetModes(modes); }
     const termios& InitialModes() const { return process_.InitialModes(); }
     std::string TakeUnreadInput() { return process_.TakeUnreadInput(); }
 

@@ -111,6 +111,28 @@ TEST_F(StopContinue, SigtstpInTheSearchPromptKeepsTheTypedText) {
     EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
 }
 
+// SIGSTOP cannot be caught: the program stops without giving the terminal back, and a shell
+// such as bash then puts its own modes back. Continued, the program takes the terminal again
+// as after a stop of its own: its modes (keys arrive one by one, unechoed), the size that
+// changed meanwhile, and a whole new picture.
+TEST_F(StopContinue, ContinuedAfterSigstopTakesTheTerminalAgain) {
+    MoveAway();
+    ::kill(program_, SIGSTOP);
+    pid_t program = program_;
+    ASSERT_TRUE(session_->WaitFor([program](const VtermScreen&) {
+        return ProcessState(program) == 'T';
+    })) << session_->Dump();
+    session_->SetModes(session_->InitialModes());
+    session_->Resize({20, 60});
+    Foreground();
+    EXPECT_TRUE(session_->WaitForTextAnywhere("(now 60 x 20)")) << session_->Dump();
+    session_->Resize({25, 80});
+    EXPECT_TRUE(WaitForWindow(22, 4)) << WindowProblem(22, 4);
+    session_->Press(Key::Down);
+    EXPECT_TRUE(WaitForWindow(23, 4)) << WindowProblem(23, 4);
+    EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
+}
+
 // A job killed while stopped (a shell's kill sends the signal and then SIGCONT) dies of the
 // signal once it runs again; it does not go on as if only continued.
 TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {

@@ -196,7 +196,7 @@ std::string Utf8C1Controls(std::string_view raw) {
     return found;
 }
 
-SessionOptions UnderJobControl(SessionOptions options) {
+std::vector<std::string> JobControlShell() {
     // A status of 147 to 150 is 128 + SIGSTOP, SIGTSTP, SIGTTIN or SIGTTOU: the job has
     // stopped. The shell's own status is the program's in the end, 128 + n when signal n
     // killed it (the program itself exits 0).
@@ -204,7 +204,11 @@ SessionOptions UnderJobControl(SessionOptions options) {
         "set -m; \"$@\"; status=$?; "
         "while [ $status -ge 147 ] && [ $status -le 150 ]; do read answer; fg; status=$?; done; "
         "exit $status";
-    std::vector<std::string> command = {"/bin/sh", "-c", kScript, "sh"};
+    return {"/bin/sh", "-c", kScript, "sh"};
+}
+
+SessionOptions UnderJobControl(SessionOptions options) {
+    std::vector<std::string> command = JobControlShell();
     command.insert(command.end(), options.Command.begin(), options.Command.end());
     options.Command = std::move(command);
     return options;

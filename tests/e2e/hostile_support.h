@@ -66,6 +66,8 @@ std::string Utf8C1Controls(std::string_view raw);
 // stops, the shell takes the terminal and waits for a line (Enter stands for `fg`), then puts the
 // program in the foreground again and continues it.
 SessionOptions UnderJobControl(SessionOptions options);
+// The same shell as a prefix for a command line.
+std::vector<std::string> JobControlShell();
 // The first child of a process (the program under the job-control shell, lp under the
 // program), once it has been started.
 std::optional<pid_t> ChildOf(pid_t parent);

@@ -11,6 +11,7 @@
 #include "tests/e2e/hostile_support.h"
 #include "tests/e2e/manual_program.h"
 #include "tests/e2e/screen_checks.h"
+#include "tests/e2e/waiting_places.h"
 
 namespace e2e {
 namespace {
@@ -146,6 +147,42 @@ TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {
     EXPECT_TRUE(exit->Exited && exit->Code == StatusOfDeathBy(SIGTERM)) << exit->Describe();
     EXPECT_EQ(TerminalNotGivenBack(*session_), "") << session_->Dump();
 }
+
+// Ctrl+Z at every place the program waits, a print blocked on its spooler included: the
+// terminal is given back, and `fg` brings back the very screen that was left. The program then
+// still answers: a SIGTERM ends it with the terminal given back.
+class StopEverywhere : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(StopEverywhere, CtrlZAndFgBringTheSameScreenBack) {
+    WaitingRun run(GetParam(), JobControlShell());
+    TerminalSession& s = run.Session();
+    ASSERT_EQ(run.Reach(), "") << s.Dump();
+    std::vector<std::string> before;
+    for (int row = 1; row <= s.Screen().Rows(); ++row) before.push_back(s.Screen().RowText(row));
+    pid_t program = run.Program();
+    s.SendBytes("\x1a");
+    EXPECT_TRUE(s.WaitFor([&](const VtermScreen&) {
+        return ProcessState(program) == 'T' && TerminalNotGivenBack(s).empty();
+    })) << TerminalNotGivenBack(s)
+        << "\n"
+        << s.Dump();
+    s.SendBytes("\r");  // the shell's fg
+    EXPECT_TRUE(s.WaitFor([&](const VtermScreen& screen) {
+        if (!screen.AltScreen()) return false;
+        for (int row = 1; row <= screen.Rows(); ++row) {
+            if (screen.RowText(row) != before[static_cast<std::size_t>(row - 1)]) return false;
+        }
+        return true;
+    })) << s.Dump();
+    ::kill(program, SIGTERM);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit) << s.Dump();
+    EXPECT_TRUE(exit->Exited && exit->Code == StatusOfDeathBy(SIGTERM)) << exit->Describe();
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, StopEverywhere, ::testing::ValuesIn(kMoments),
+                         [](const auto& test) { return std::string(MomentName(test.param)); });
 
 // Many sizes in quick succession, too small ones among them, then the usual size again: the
 // window is where it was and the keys go on from there.

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/hostile_support.h"
@@ -54,6 +55,14 @@ WaitingRun::~WaitingRun() {
     if (pid_t pid = 0; pidFile >> pid) ::kill(pid, SIGKILL);
 }
 
+pid_t WaitingRun::Program() const {
+    pid_t pid = session_->Pid();
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    if (exe == std::filesystem::path(MANUAL_BINARY)) return pid;
+    return ChildOf(pid).value_or(pid);
+}
+
 std::string WaitingRun::Reach() {
     TerminalSession& s = *session_;
     if (moment_ == Moment::ErrorScreen) {
@@ -90,7 +99,7 @@ std::string WaitingRun::ReachPrinting() {
     s.Type("1");
     if (!s.WaitForText(25, 1, " (v 1.00) VESPERLINE")) return "no print status line";
     // Blocked on the full pipe: asleep, with lp started.
-    pid_t program = s.Pid();
+    pid_t program = Program();
     bool blocked = s.WaitFor(
         [program](const VtermScreen&) { return ChildOf(program) && ProcessState(program) == 'S'; });
     return blocked ? "" : "the print did not block on the spooler";

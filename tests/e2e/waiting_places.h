@@ -29,6 +29,8 @@ class WaitingRun {
     WaitingRun& operator=(const WaitingRun&) = delete;
 
     TerminalSession& Session() { return *session_; }
+    // The program's own process: the session's, or its child where a shell runs it as a job.
+    pid_t Program() const;
     // Brings the program to the moment; "" when it got there, else what went wrong.
     std::string Reach();
 

@@ -85,6 +85,32 @@ INSTANTIATE_TEST_SUITE_P(Everywhere, CrashSignals,
                                     std::get<1>(test.param).Name;
                          });
 
+// Other terminal descriptions send other restore strings (the Linux console has no alternate
+// screen, vt220 no colours); each is given back all the same.
+class OtherTerminals : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(OtherTerminals, SignalGivesTheTerminalBack) {
+    auto [term, signal] = GetParam();
+    WaitingRun run(Moment::SearchPrompt, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""}, term);
+    TerminalSession& s = run.Session();
+    ASSERT_EQ(run.Reach(), "") << s.Dump();
+    s.SendSignal(signal);
+    EXPECT_EQ(DiedOfAndGaveBack(s, signal), "") << s.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, OtherTerminals,
+                         ::testing::Combine(::testing::Values("linux", "tmux-256color", "screen",
+                                                              "vt220"),
+                                            ::testing::Values(SIGTERM, SIGSEGV)),
+                         [](const auto& test) {
+                             std::string name = std::get<0>(test.param);
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name +
+                                    (std::get<1>(test.param) == SIGTERM ? "Sigterm" : "Sigsegv");
+                         });
+
 // The plain way out after each place, for comparison with the signals: Escape (or, on the
 // error screen, any key) gives the terminal back the same way.
 TEST(WaysOut, EscapeAfterScrollingGivesTheTerminalBack) {

@@ -38,13 +38,14 @@ const char* MomentName(Moment moment) {
     return "ErrorScreen";
 }
 
-WaitingRun::WaitingRun(Moment moment, std::vector<std::string> commandPrefix) : moment_(moment) {
+WaitingRun::WaitingRun(Moment moment, std::vector<std::string> commandPrefix, std::string term)
+    : moment_(moment) {
     if (moment != Moment::ErrorScreen) {
         manual_ = NumberedDocument(kManualLines);
         sandbox_.Write("MANUAL.TXT", manual_);
     }
     InstallLp(sandbox_, kStuckLp);
-    SessionOptions options = ManualOptions();
+    SessionOptions options = ManualOptions(std::move(term));
     commandPrefix.insert(commandPrefix.end(), options.Command.begin(), options.Command.end());
     options.Command = commandPrefix;
     session_.emplace(sandbox_, options);

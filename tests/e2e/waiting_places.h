@@ -23,7 +23,8 @@ inline constexpr Moment kMoments[] = {Moment::Viewer, Moment::SearchPrompt, Mome
 class WaitingRun {
  public:
     // The program is started through commandPrefix (a shell, say), or directly.
-    explicit WaitingRun(Moment moment, std::vector<std::string> commandPrefix = {});
+    explicit WaitingRun(Moment moment, std::vector<std::string> commandPrefix = {},
+                        std::string term = "xterm-256color");
     ~WaitingRun();
     WaitingRun(const WaitingRun&) = delete;
     WaitingRun& operator=(const WaitingRun&) = delete;

@@ -153,19 +153,28 @@ TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {
 // still answers: a SIGTERM ends it with the terminal given back.
 class StopEverywhere : public ::testing::TestWithParam<Moment> {};
 
+// The screen as the program left it when it gave the terminal back: its output up to the
+// switch to the main screen, replayed on a terminal of its own.
+std::vector<std::string> ScreenBeforeLeaving(const std::string& raw) {
+    VtermScreen replay(25, 80);
+    replay.Feed(std::string_view(raw).substr(0, raw.rfind("\x1b[?1049l")));
+    std::vector<std::string> rows;
+    for (int row = 1; row <= replay.Rows(); ++row) rows.push_back(replay.RowText(row));
+    return rows;
+}
+
 TEST_P(StopEverywhere, CtrlZAndFgBringTheSameScreenBack) {
     WaitingRun run(GetParam(), JobControlShell());
     TerminalSession& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
-    std::vector<std::string> before;
-    for (int row = 1; row <= s.Screen().Rows(); ++row) before.push_back(s.Screen().RowText(row));
     pid_t program = run.Program();
     s.SendBytes("\x1a");
-    EXPECT_TRUE(s.WaitFor([&](const VtermScreen&) {
+    ASSERT_TRUE(s.WaitFor([&](const VtermScreen&) {
         return ProcessState(program) == 'T' && TerminalNotGivenBack(s).empty();
     })) << TerminalNotGivenBack(s)
         << "\n"
         << s.Dump();
+    std::vector<std::string> before = ScreenBeforeLeaving(s.RawOutput());
     s.SendBytes("\r");  // the shell's fg
     EXPECT_TRUE(s.WaitFor([&](const VtermScreen& screen) {
         if (!screen.AltScreen()) return false;

@@ -3,17 +3,22 @@
 costs: the time to the first full screen, the bytes and settle time of each navigation key,
 the CPU used while idle, and the peak memory.
 
-Usage: bench/compare_less.py [path/to/manual]   (default: build/manual)
+Usage: bench/compare_less.py [path/to/manual] [--runs N]   (default: build/manual, 7 runs)
 
 Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF documents of 100,
 699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
 settle time is the time of its last byte.
+
+Every program runs N times on every document, the two programs taking turns, each run a fresh
+process that starts, takes the keys and ends. The table shows the median of the N runs for
+every figure; the idle CPU is measured in the first run only (it needs seconds of waiting).
 """
 import os
 import pty
 import select
 import shutil
 import signal
+import statistics
 import struct
 import sys
 import tempfile
@@ -89,7 +94,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks
 
 
-def run(argv, folder):
+def run(argv, folder, measure_idle):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(folder)
@@ -109,10 +114,11 @@ def run(argv, folder):
         data, last = read_until_quiet(fd)
         result[name + " bytes"] = len(data)
         result[name + " ms"] = max(0.0, (last - sent) * 1000)
-    time.sleep(1.0)  # the index is complete long before this
-    before = cpu_seconds(pid)
-    time.sleep(2.0)
-    result["idle cpu s"] = cpu_seconds(pid) - before
+    if measure_idle:
+        time.sleep(1.0)  # the index is complete long before this
+        before = cpu_seconds(pid)
+        time.sleep(2.0)
+        result["idle cpu s"] = cpu_seconds(pid) - before
     # Read before the end: the child's own high-water mark, not the forked interpreter's.
     result["peak memory KB"] = peak_memory_kb(pid)
     os.write(fd, b"\x1b" if argv[0] != "less" else b"q")
@@ -129,15 +135,34 @@ def run(argv, folder):
     return result
 
 
+def medians(results):
+    """The median of every figure over the runs that measured it."""
+    table = {}
+    for key in results[0]:
+        values = [r[key] for r in results if key in r]
+        table[key] = statistics.median(values)
+    return table
+
+
 def main():
-    manual = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/manual")
+    args = sys.argv[1:]
+    runs = 7
+    if "--runs" in args:
+        at = args.index("--runs")
+        runs = int(args[at + 1])
+        del args[at:at + 2]
+    manual = os.path.abspath(args[0] if args else "build/manual")
     if not shutil.which("less"):
         sys.exit("less is needed for the comparison")
+    print("medians of %d runs each" % runs)
     for lines in (100, 699, 5000):
+        ours, theirs = [], []
         with tempfile.TemporaryDirectory() as folder:
             make_document(folder, lines)
-            ours = run([manual], folder)
-            theirs = run(["less", "MANUAL.TXT"], folder)
+            for n in range(runs):
+                ours.append(run([manual], folder, n == 0))
+                theirs.append(run(["less", "MANUAL.TXT"], folder, n == 0))
+        ours, theirs = medians(ours), medians(theirs)
         print("\n%d lines" % lines)
         print("%-22s %12s %12s %8s" % ("", "manual", "less", "ratio"))
         for key in ours:

@@ -80,7 +80,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
                                  std::unique_ptr<TerminalSession> session)
     : signals_(std::move(signals)),
       session_(std::move(session)),
-      renderer_(session_->Setup(), [this](std::string_view bytes) { session_->SendNow(bytes); }),
+      renderer_(session_->Setup(), session_->OutputFd(),
+                [this](std::string_view bytes) { session_->SendNow(bytes); }),
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());

@@ -1,10 +1,16 @@
-// The renderer: cells -> curses characters, the changed-cell diff, the cursor and the notice.
+// The renderer: the changed-cell diff, frames written directly (or through curses), curses
+// kept in step with the terminal, the cursor and the notice.
 #include "console/terminal_renderer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/screen_writer.h"
+#include "console/terminal_capabilities.h"
 #include "console/terminal_curses.h"
 #include "console/terminal_notice.h"
 
@@ -23,15 +29,43 @@ attr_t CursesAttributes(const CellLook& look) {
     return attributes;
 }
 
+std::string* collectedLook = nullptr;
+
+int CollectLookByte(int byte) {
+    collectedLook->push_back(static_cast<char>(byte));
+    return byte;
+}
+
+// Sends what curses holds in its own output. curses has no call that only does that; a delay
+// of no time is one.
+void FlushCurses() { delay_output(0); }
+
 }  // namespace
 
+TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender send)
+    : setup_(std::move(setup)), outputFd_(outputFd), send_(std::move(send)) {
+    if (outputFd_ < 0 || !setup_.Unicode) return;
+    auto writer = std::make_unique<ScreenWriter>(
+        LoadTerminalControls(), setup_.Colors,
+        [this](std::string& out, const CellLook& look) { SetLook(out, look); });
+    if (!writer->CanPaint()) return;
+    writer_ = std::move(writer);
+    writer_->SetTerminalSize(rows_, columns_);
+    // curses moves the cursor to its window's cursor at the end of every update, so that it
+    // always knows where the cursor is: the parking place.
+    leaveok(stdscr, FALSE);
+}
+
 TerminalRenderer::TerminalRenderer(RendererSetup setup, Sender send)
-    : setup_(std::move(setup)), send_(std::move(send)) {}
+    : TerminalRenderer(std::move(setup), -1, std::move(send)) {}
+
+TerminalRenderer::~TerminalRenderer() = default;
 
 void TerminalRenderer::SetTerminalSize(int rows, int columns) {
     if (rows == rows_ && columns == columns_) return;
     rows_ = rows;
     columns_ = columns;
+    if (writer_) writer_->SetTerminalSize(rows, columns);
     Invalidate();
 }
 
@@ -49,6 +83,154 @@ bool TerminalRenderer::Draw(const TextScreen& screen) {
         DrawNotice();
         return true;
     }
+    return writer_ ? DrawDirect(screen) : DrawThroughCurses(screen);
+}
+
+int TerminalRenderer::ShownRows() const { return std::min(rows_, kScreenRows); }
+
+TerminalRenderer::CursorState TerminalRenderer::WantedCursor(const TextScreen& screen) const {
+    int row = screen.CursorRow() - 1;
+    // Insert mode's tall cursor is a block, overwrite mode's short one an underline.
+    return {screen.CursorVisible() && row < rows_, row, screen.CursorColumn() - 1,
+            screen.Shape().EndLine - screen.Shape().StartLine >= 4};
+}
+
+bool TerminalRenderer::DrawDirect(const TextScreen& screen) {
+    CursorState cursor = WantedCursor(screen);
+    bool cellsChanged = !sentValid_ || screen.Changes() != sentChanges_;
+    if (!cellsChanged && sentCursor_ && *sentCursor_ == cursor) return false;
+    bool wasVisible = sentCursor_ && sentCursor_->Visible;
+    // The cursor is hidden before the cells change and shown once it is in its place.
+    if (!cursor.Visible && (wasVisible || !sentCursor_)) curs_set(0);
+    if (cellsChanged && !SendFrame(screen)) PaintThroughCurses(screen);
+    ParkCursor(cursor);
+    if (cursor.Visible && !wasVisible) curs_set(1);
+    if (cursor.Visible && !setup_.CursorStyleFormat.empty() && sentBlock_ != cursor.Block) {
+        SendCursorShape(cursor.Block);
+    }
+    sentCursor_ = cursor;
+    return true;
+}
+
+// One frame in one write: the whole screen after a clear, or what changed, with a band of
+// rows that moved by one moved by the terminal. False, with nothing sent, where the frame
+// cannot be written so (it would need the bottom-right cell of a terminal that scrolls there).
+bool TerminalRenderer::SendFrame(const TextScreen& screen) {
+    const ScreenCells& cells = screen.Cells();
+    int rows = ShownRows();
+    ScreenCells shown = sent_;
+    ScreenWriter::RowFlags unknown{};
+    int firstRow = 0;
+    // Whatever curses still holds (its start-up strings) reaches the terminal before the frame.
+    FlushCurses();
+    writer_->Begin(parked_.Row, parked_.Column);
+    if (!sentValid_) {
+        writer_->ClearAll();
+        if (auto blank = writer_->ClearedCell()) {
+            shown.fill(*blank);
+        } else {
+            unknown.fill(true);
+        }
+    } else if (auto shift = FindRowShift(sent_, cells, rows);
+               shift && writer_->CanMoveRows(*shift)) {
+        writer_->MoveRows(*shift);
+        ApplyRowShift(shown, *shift);
+        firstRow = IncomingRow(*shift);
+        unknown[static_cast<std::size_t>(firstRow)] = true;
+    }
+    if (!writer_->WriteCells(shown, unknown, cells, rows, firstRow)) {
+        writer_->Take();
+        return false;
+    }
+    writer_->MoveTo(parked_.Row, parked_.Column);
+    Write(writer_->Take());
+    // curses learns what the terminal shows after the bytes have gone: the time it takes is
+    // not the user's.
+    KeepCursesInStep(cells, !sentValid_);
+    sent_ = cells;
+    sentValid_ = true;
+    sentChanges_ = screen.Changes();
+    return true;
+}
+
+// curses paints the whole screen itself: it has its own way with the last cell.
+void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
+    werase(stdscr);
+    for (int index = 0; index < ShownRows() * kScreenColumns; ++index) {
+        PutCell(index, screen.Cells()[static_cast<std::size_t>(index)]);
+    }
+    clearok(curscr, TRUE);
+    wmove(stdscr, parked_.Row, parked_.Column);
+    wnoutrefresh(stdscr);
+    doupdate();
+    sent_ = screen.Cells();
+    sentValid_ = true;
+    sentChanges_ = screen.Changes();
+}
+
+// curses' three screens (its window, the next frame and what the terminal shows) are made the
+// frame just sent, and nothing is left for its next update to send; that update begins with
+// the cursor parked where curses put it.
+void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, bool whole) {
+    int shownCells = ShownRows() * kScreenColumns;
+    if (whole) werase(stdscr);
+    for (int index = 0; index < shownCells; ++index) {
+        auto at = static_cast<std::size_t>(index);
+        if (whole || cells[at] != sent_[at]) PutCell(index, cells[at]);
+    }
+    wmove(stdscr, parked_.Row, parked_.Column);
+    wnoutrefresh(stdscr);
+    copywin(stdscr, curscr, 0, 0, 0, 0, ShownRows() - 1, kScreenColumns - 1, FALSE);
+    untouchwin(curscr);
+    untouchwin(newscr);
+    if (whole) {
+        // A repaint that curses had planned (after a new size) has just been made.
+        clearok(curscr, FALSE);
+        clearok(newscr, FALSE);
+    }
+}
+
+// A visible cursor goes where the console's is, through curses so that it knows; a hidden
+// one stays home. Frames end where curses left the cursor, so it is never wrong about it.
+void TerminalRenderer::ParkCursor(const CursorState& cursor) {
+    Place place = cursor.Visible ? Place{cursor.Row, cursor.Column} : Place{};
+    if (place == parked_) return;
+    wmove(stdscr, place.Row, place.Column);
+    wnoutrefresh(stdscr);
+    doupdate();
+    parked_ = place;
+}
+
+// Attributes go through curses, which sends them the way it sends its own and records them
+// as the terminal's; its next update then starts from the truth. The pair is given in the
+// attributes too, as curses keeps it in its cells, or curses would take every call for a
+// change. Going over to the terminal's own colours (pair 0), curses puts its colour reset
+// into its own output instead of handing it over: what the frame holds so far goes out
+// first, then curses' output, and the frame goes on from there.
+void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
+    attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
+    std::string bytes;
+    collectedLook = &bytes;
+    vid_puts(attributes, static_cast<short>(look.Pair), nullptr, CollectLookByte);
+    collectedLook = nullptr;
+    if (look.Pair == 0 && setup_.Colors != ColorMode::Monochrome) {
+        Write(out);
+        out.clear();
+        FlushCurses();
+    }
+    out += bytes;
+}
+
+void TerminalRenderer::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(outputFd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool TerminalRenderer::DrawThroughCurses(const TextScreen& screen) {
     if (clearFirst_) {
         // Whatever the terminal shows now (a notice, another program's output after a
         // resume) goes: ncurses clears the screen and paints every cell of the frame.
@@ -73,7 +255,7 @@ bool TerminalRenderer::Draw(const TextScreen& screen) {
 bool TerminalRenderer::DrawCells(const TextScreen& screen) {
     if (sentValid_ && screen.Changes() == sentChanges_) return false;
     const auto& cells = screen.Cells();
-    int shownCells = std::min(rows_, kScreenRows) * kScreenColumns;
+    int shownCells = ShownRows() * kScreenColumns;
     bool any = false;
     for (int index = 0; index < shownCells; ++index) {
         auto at = static_cast<std::size_t>(index);
@@ -107,11 +289,8 @@ void TerminalRenderer::PutCell(int index, Cell cell) {
 }
 
 bool TerminalRenderer::DrawCursor(const TextScreen& screen) {
-    int row = screen.CursorRow() - 1;
-    CursorState wanted{screen.CursorVisible() && row < rows_, row, screen.CursorColumn() - 1,
-                       screen.Shape().EndLine - screen.Shape().StartLine >= 4};
+    CursorState wanted = WantedCursor(screen);
     if (sentCursor_ && *sentCursor_ == wanted) return false;
-    // Insert mode's tall cursor is a block, overwrite mode's short one an underline.
     if (wanted.Visible && !setup_.CursorStyleFormat.empty() && sentBlock_ != wanted.Block) {
         blockToSend_ = wanted.Block;
     }
@@ -135,6 +314,10 @@ void TerminalRenderer::DrawNotice() {
     }
     curs_set(0);
     clearok(curscr, TRUE);
+    if (writer_) {
+        parked_ = Place{};
+        wmove(stdscr, parked_.Row, parked_.Column);
+    }
     wnoutrefresh(stdscr);
     doupdate();
     noticeShown_ = true;

@@ -1,20 +1,30 @@
-// Brings the 80 x 25 cell buffer to the terminal through ncurses. It keeps the last frame it
-// sent and writes only the cells that changed into the curses screen, then updates the
-// terminal once; ncurses turns rows that moved into a scroll. The screen sits at the top left;
-// a terminal of 24 rows shows rows 1 to 24, and a smaller one a notice instead.
+// Brings the 80 x 25 cell buffer to the terminal. It keeps the last frame it sent and sends
+// only what changed, in one write per frame that it composes itself from the terminal's
+// controls: rows that moved by one are moved by the terminal, so a line of scrolling costs the
+// move, the new row and the few border cells that moved with it. ncurses owns the terminal's
+// modes and is told after every frame what the screen holds, where the cursor is and which
+// attributes are on, so that its own repaints (coming back from a stop) and its way out stay
+// right. Where the locale is not UTF-8 (line drawing through the terminal's alternate
+// characters), or the terminal cannot be addressed that way, ncurses sends the frames itself.
+// The screen sits at the top left; a terminal of 24 rows shows rows 1 to 24, and a smaller one
+// a notice instead.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/row_shift.h"
 #include "console/text_screen.h"
 
 namespace console {
+
+class ScreenWriter;
 
 struct RendererSetup {
     ColorMode Colors = ColorMode::Monochrome;
@@ -27,7 +37,13 @@ class TerminalRenderer {
     // `send` writes bytes to the terminal once curses has sent all it holds (the cursor shape
     // goes that way: curses has no call for it).
     using Sender = std::function<void(std::string_view)>;
+    // Frames are written to `outputFd`, the terminal curses writes to; without one (-1)
+    // curses sends them.
+    TerminalRenderer(RendererSetup setup, int outputFd, Sender send);
     TerminalRenderer(RendererSetup setup, Sender send);
+    ~TerminalRenderer();
+    TerminalRenderer(const TerminalRenderer&) = delete;
+    TerminalRenderer& operator=(const TerminalRenderer&) = delete;
 
     // The terminal's size now; a new size repaints everything at the next Draw.
     void SetTerminalSize(int rows, int columns);
@@ -54,7 +70,22 @@ class TerminalRenderer {
         bool Block;
         bool operator==(const CursorState&) const = default;
     };
+    struct Place {
+        int Row = 0;  // from 0
+        int Column = 0;
+        bool operator==(const Place&) const = default;
+    };
 
+    int ShownRows() const;
+    CursorState WantedCursor(const TextScreen& screen) const;
+    bool DrawDirect(const TextScreen& screen);
+    bool SendFrame(const TextScreen& screen);
+    void PaintThroughCurses(const TextScreen& screen);
+    void KeepCursesInStep(const ScreenCells& cells, bool whole);
+    void ParkCursor(const CursorState& cursor);
+    void SetLook(std::string& out, const CellLook& look);
+    void Write(std::string_view bytes);
+    bool DrawThroughCurses(const TextScreen& screen);
     bool DrawCells(const TextScreen& screen);
     bool DrawCursor(const TextScreen& screen);
     void DrawNotice();
@@ -62,15 +93,19 @@ class TerminalRenderer {
     void SendCursorShape(bool block);
 
     RendererSetup setup_;
+    int outputFd_ = -1;
     Sender send_;
+    std::unique_ptr<ScreenWriter> writer_;  // set when the frames are written directly
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
-    std::array<Cell, kScreenCells> sent_{};
+    ScreenCells sent_{};
     bool sentValid_ = false;
     std::uint64_t sentChanges_ = 0;
     std::optional<CursorState> sentCursor_;
     std::optional<bool> sentBlock_;  // the cursor shape last sent
     std::optional<bool> blockToSend_;
+    // Where curses last put the cursor, and believes it to be: every direct frame ends there.
+    Place parked_;
     bool noticeShown_ = false;
     bool clearFirst_ = true;
 };

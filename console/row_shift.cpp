@@ -1,0 +1,92 @@
+// Row moves between frames: every band is weighed by the cells it saves, less the cells of the
+// incoming row that would not have been sent (it is sent whole, its old contents gone) and the
+// bytes of the move itself.
+#include "console/row_shift.h"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+// What moving rows costs in the terminal's own controls (a line deletion and insertion or a
+// scroll region with an index), counted as cells that could have been sent instead.
+constexpr int kMoveCost = 24;
+
+// Cells equal between row `a` of `first` and row `b` of `second`.
+int EqualCells(const ScreenCells& first, int a, const ScreenCells& second, int b) {
+    auto from = static_cast<std::size_t>(a * kScreenColumns);
+    auto to = static_cast<std::size_t>(b * kScreenColumns);
+    int equal = 0;
+    for (std::size_t c = 0; c < kScreenColumns; ++c) equal += first[from + c] == second[to + c];
+    return equal;
+}
+
+struct Scores {
+    std::array<int, kScreenRows> Same{};   // wanted row r against shown row r
+    std::array<int, kScreenRows> Above{};  // wanted row r against shown row r + 1 (rows move up)
+    std::array<int, kScreenRows> Below{};  // wanted row r against shown row r - 1 (rows move down)
+};
+
+Scores Score(const ScreenCells& shown, const ScreenCells& wanted, int rows) {
+    Scores scores;
+    for (int r = 0; r < rows; ++r) {
+        auto at = static_cast<std::size_t>(r);
+        scores.Same[at] = EqualCells(wanted, r, shown, r);
+        if (r + 1 < rows) scores.Above[at] = EqualCells(wanted, r, shown, r + 1);
+        if (r > 0) scores.Below[at] = EqualCells(wanted, r, shown, r - 1);
+    }
+    return scores;
+}
+
+struct Candidate {
+    RowShift Shift;
+    int Gain = 0;
+};
+
+// The best band in one direction: the moved rows' gains summed, the incoming row's loss taken.
+Candidate BestBand(const Scores& scores, int rows, bool up) {
+    const auto& moved = up ? scores.Above : scores.Below;
+    Candidate best;
+    for (int first = 0; first < rows; ++first) {
+        int sum = 0;
+        for (int last = first; last < rows; ++last) {
+            auto at = static_cast<std::size_t>(last);
+            sum += moved[at] - scores.Same[at];
+            // Moving up, rows first..last take the rows below them and last + 1 comes in;
+            // moving down, rows first..last take the rows above them and first - 1 comes in.
+            int incoming = up ? last + 1 : first - 1;
+            if (incoming < 0 || incoming >= rows) continue;
+            // The incoming row is sent whole, where without the move only its changed cells
+            // would have been: its unchanged cells are the loss.
+            int gain = sum - scores.Same[static_cast<std::size_t>(incoming)];
+            if (gain <= best.Gain) continue;
+            best.Gain = gain;
+            best.Shift = up ? RowShift{first, incoming, true} : RowShift{incoming, last, false};
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<RowShift> FindRowShift(const ScreenCells& shown, const ScreenCells& wanted,
+                                     int rows) {
+    rows = std::clamp(rows, 0, kScreenRows);
+    Scores scores = Score(shown, wanted, rows);
+    Candidate up = BestBand(scores, rows, true);
+    Candidate down = BestBand(scores, rows, false);
+    const Candidate& best = up.Gain >= down.Gain ? up : down;
+    if (best.Gain <= kMoveCost) return std::nullopt;
+    return best.Shift;
+}
+
+void ApplyRowShift(ScreenCells& cells, const RowShift& shift) {
+    auto row = [&](int r) { return cells.begin() + r * kScreenColumns; };
+    if (shift.Up) {
+        std::copy(row(shift.Top + 1), row(shift.Bottom + 1), row(shift.Top));
+    } else {
+        std::copy_backward(row(shift.Top), row(shift.Bottom), row(shift.Bottom + 1));
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,83 @@
+// Composes the bytes that bring the terminal from what it shows to the next frame: the cheapest
+// cursor motions the terminal offers, erasures for runs of blanks, one-row moves of a band of
+// rows, and the cells themselves as UTF-8. Attribute changes are made through a setter, so
+// that curses, which sends them, keeps its record of the terminal's attributes.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/attributes.h"
+#include "console/row_shift.h"
+#include "console/terminal_capabilities.h"
+
+namespace console {
+
+class ScreenWriter {
+ public:
+    // Appends the bytes that give the terminal the look's attributes and colours.
+    using LookSetter = std::function<void(std::string& out, const CellLook& look)>;
+    using RowFlags = std::array<bool, kScreenRows>;
+
+    ScreenWriter(TerminalControls controls, ColorMode colors, LookSetter setLook);
+
+    void SetTerminalSize(int rows, int columns);
+    // The terminal can be painted with this writer: it can address the cursor and clear.
+    bool CanPaint() const;
+    bool CanMoveRows(const RowShift& shift) const;
+
+    // Starts a frame with the cursor at row, column (from 0), where curses last left it.
+    void Begin(int row, int column);
+    // Blanks the whole terminal in its default colours; the cursor goes home.
+    void ClearAll();
+    // The cell every cell holds after ClearAll when it is one the screen can have: a blank
+    // in the look of light grey on black in 8-colour and monochrome mode.
+    std::optional<Cell> ClearedCell() const;
+    // Moves the band by one row; the incoming row is left to be written.
+    void MoveRows(const RowShift& shift);
+    // Sends every cell of the first `rows` rows that differs from `shown` or lies in a row
+    // flagged unknown, beginning with row `firstRow`. False, with nothing to be sent, when
+    // that needs the terminal's last cell and writing it would scroll the terminal.
+    bool WriteCells(const ScreenCells& shown, const RowFlags& unknown, const ScreenCells& wanted,
+                    int rows, int firstRow);
+    void MoveTo(int row, int column);
+    std::string Take();
+
+ private:
+    void WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted, int row);
+    bool EraseRun(const ScreenCells& wanted, const std::array<bool, kScreenColumns>& needed,
+                  int row, int& column);
+    std::size_t GapBytes(const ScreenCells& wanted, int row, int from, int to) const;
+    void WriteCell(Cell cell, int row, int column);
+    bool Clearable(Cell cell) const;
+    void SetLook(const CellLook& look);
+    void PrepareMove();
+    std::string MoveBytes(int row, int column) const;
+    std::string MoveBytesFrom(bool known, int fromRow, int fromColumn, int row, int column) const;
+    std::string LineBytes(const RowShift& shift) const;
+    int LineMoveEnd(const RowShift& shift) const;
+    std::string RegionBytes(const RowShift& shift) const;
+    bool LastCellUnsafe(const ScreenCells& shown, const RowFlags& unknown,
+                        const ScreenCells& wanted, int rows) const;
+
+    TerminalControls controls_;
+    ColorMode colors_;
+    LookSetter setLook_;
+    // The one-parameter controls for every count and place on the screen, made once.
+    std::array<std::string, kScreenColumns + 1> columnAddress_, right_, left_, erase_;
+    std::array<std::string, kScreenRows + 1> rowAddress_, down_, up_;
+    int terminalRows_ = kScreenRows;
+    int terminalColumns_ = kScreenColumns;
+    std::string out_;
+    bool cursorKnown_ = false;
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    std::optional<CellLook> look_;  // the look set in this frame
+};
+
+// The UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace console

@@ -1,0 +1,127 @@
+// File access by handle over arbitrary file contents: any sequence of block reads (with a read
+// buffer of any length), end-of-file tests, moves of the file position and length queries gives
+// exactly what a model of the same bytes gives: the bytes before the first carriage return of
+// the block, the position two bytes after it, 83 for a full block without one, 62 at the end,
+// one Ctrl-Z dropped from the end of what is returned.
+//
+// Input: the file's bytes first; from the end, the buffer length and the operations.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "support/file_handle.h"
+
+namespace {
+
+constexpr std::size_t kLongestFile = 16 * 1024;
+constexpr char kCtrlZ = 26;
+
+// The model: the file's bytes and a position counted from 0.
+struct FileModel {
+    std::string Bytes;
+    std::int64_t Position = 0;
+
+    struct Block {
+        std::string Text;
+        int Error = 0;
+    };
+
+    Block Read(std::size_t length) {
+        if (length == 0) return {"", 83};
+        std::size_t pos = static_cast<std::size_t>(Position);
+        if (pos >= Bytes.size()) return {"", 62};
+        std::string_view block = std::string_view(Bytes).substr(pos, length);
+        std::size_t cr = block.find('\r');
+        bool found = cr != std::string_view::npos;
+        std::string_view kept = found ? block.substr(0, cr) : block;
+        Position += static_cast<std::int64_t>(found ? cr + 2 : block.size());
+        if (!kept.empty() && kept.back() == kCtrlZ) kept.remove_suffix(1);
+        if (kept.empty()) return {"", 0};
+        return {std::string(kept), !found && block.size() == length ? 83 : 0};
+    }
+    bool AtEnd() const { return static_cast<std::size_t>(Position) >= Bytes.size(); }
+};
+
+void CheckRead(FileModel& model, std::int16_t handle, console::String& buffer) {
+    FileModel::Block expected = model.Read(buffer.size());
+    const std::size_t length = buffer.size();
+    console::String text = support::FileReadBlock(handle, buffer);
+    fuzz::Require(std::string_view(text.data(), text.size()) == expected.Text,
+                  "a block read returns the bytes before the carriage return");
+    fuzz::Require(support::FileErrorCode() == expected.Error,
+                  "a block read reports 83 for a full block, 62 at the end");
+    fuzz::Require(buffer.size() == length, "the read buffer keeps its length");
+}
+
+void CheckAtEnd(const FileModel& model, std::int16_t handle) {
+    std::int16_t atEnd = support::FileAtEnd(handle);
+    fuzz::Require(atEnd == (model.AtEnd() ? -1 : 0), "the end test looks at the position");
+    fuzz::Require(support::FileErrorCode() == 0, "the end of the file is no error");
+}
+
+void RunOperations(FileModel& model, std::int16_t handle, console::String& buffer,
+                   FuzzedDataProvider& input, int count) {
+    for (int k = 0; k < count && input.remaining_bytes() > 0; ++k) {
+        switch (input.ConsumeIntegralInRange(0, 5)) {
+            case 0:
+            case 1:
+                CheckRead(model, handle, buffer);
+                break;
+            case 2:
+                CheckAtEnd(model, handle);
+                break;
+            case 3: {
+                // Anywhere in the file or a little past its end, as the line table can point.
+                auto position = input.ConsumeIntegralInRange<std::int32_t>(
+                    0, static_cast<std::int32_t>(model.Bytes.size()) + 4);
+                support::FileSeek(handle, position);
+                fuzz::Require(support::FileErrorCode() == 0, "a move of the position succeeds");
+                model.Position = position;
+                break;
+            }
+            case 4:
+                fuzz::Require(
+                    support::FileLength(handle) == static_cast<std::int32_t>(model.Bytes.size()),
+                    "the length is the file's size");
+                break;
+            default:
+                buffer.assign(input.ConsumeIntegralInRange<std::size_t>(0, 200), ' ');
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    auto repeats = input.ConsumeIntegralInRange<std::size_t>(1, 16);
+    int count = input.ConsumeIntegralInRange(0, 64);
+    std::vector<std::uint8_t> operations =
+        input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(count) * 3);
+    std::string bytes = input.ConsumeRemainingBytesAsString();
+    FileModel model{fuzz::RepeatedDocument(bytes, repeats, kLongestFile)};
+    fuzz::WriteFuzzFile("BLOCKS.TXT", model.Bytes);
+
+    std::int16_t handle = -1;
+    support::FileOpen("BLOCKS.TXT", handle);
+    fuzz::Require(support::FileErrorCode() == 0 && handle > 4, "the file opens on a handle");
+    console::String buffer(82, ' ');
+    FuzzedDataProvider steps(operations.data(), operations.size());
+    RunOperations(model, handle, buffer, steps, count);
+    // Reading on to the end from wherever the operations stopped gives the same blocks.
+    for (int k = 0; k < 2 * static_cast<int>(model.Bytes.size()) + 2 && !model.AtEnd(); ++k) {
+        if (buffer.empty()) buffer.assign(82, ' ');
+        CheckRead(model, handle, buffer);
+    }
+    CheckAtEnd(model, handle);
+    support::FileClose(handle);
+    fuzz::Require(support::FileErrorCode() == 0, "the file closes");
+    return 0;
+}

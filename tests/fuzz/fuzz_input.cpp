@@ -1,0 +1,33 @@
+#include "fuzz/fuzz_input.h"
+
+#include <filesystem>
+
+#include "common/temp_folder.h"
+
+namespace fuzz {
+namespace {
+
+testing_support::TempFolder& Folder() {
+    static testing_support::TempFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+std::string RepeatedDocument(std::string_view bytes, std::size_t times, std::size_t limit) {
+    std::string document;
+    for (std::size_t k = 0; k < times && document.size() < limit; ++k) document.append(bytes);
+    if (document.size() > limit) document.resize(limit);
+    return document;
+}
+
+void WriteFuzzFile(std::string_view name, std::string_view bytes) { Folder().Write(name, bytes); }
+
+std::string FuzzFolder() { return Folder().Path().string(); }
+
+void RemoveFuzzFile(std::string_view name) {
+    std::error_code ignored;
+    std::filesystem::remove(Folder().Path() / name, ignored);
+}
+
+}  // namespace fuzz

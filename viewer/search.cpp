@@ -131,7 +131,8 @@ bool FindNextMatch() {
 
 // Brings line SearchLine into the window with the line before it on top, or, when it is the
 // document's last line, the last page. The file is just after the matching line, the last one
-// read, so the end test tells whether it is the last.
+// read, so the end test tells whether it is the last. A window of one row has no room for the
+// line before: the matching line itself goes on top.
 void BringSearchLineIntoWindow() {
     const SearchState& m = memory;
     ViewerState& s = State();
@@ -139,7 +140,8 @@ void BringSearchLineIntoWindow() {
     if (support::FileAtEnd(s.FileHandle) != 0) {
         s.NextLine = static_cast<std::int16_t>(m.SearchLine + 1);
     } else {
-        s.NextLine = support::MaxInt(static_cast<std::int16_t>(m.SearchLine - 1), 1);
+        const int context = s.Height > 1 ? 1 : 0;
+        s.NextLine = support::MaxInt(static_cast<std::int16_t>(m.SearchLine - context), 1);
     }
     FillPage();
 }

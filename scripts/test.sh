@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the unit and end-to-end tests,
 # then the unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# formatting check. The end-to-end printing tests go through a local CUPS scheduler with a raw
+# formatting check, and a short run of each fuzz target. The end-to-end printing tests go through a local CUPS scheduler with a raw
 # queue that writes each job to a file.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,3 +33,6 @@ CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -DMANUAL_TESTS=ON -DMANUAL_
 cmake --build "$top/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== fuzzing: each target for a short fixed time on its seed corpus"
+"$top/scripts/fuzz.sh"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test: the unit and end-to-end tests,
-# then the unit tests again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# formatting check, and a short run of each fuzz target. The end-to-end printing tests go through a local CUPS scheduler with a raw
-# queue that writes each job to a file.
+# Builds everything with warnings as errors and runs every test: the formatting check, the unit
+# and end-to-end tests, the unit tests again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzz target. The end-to-end printing tests
+# go through a local CUPS scheduler with a raw queue that writes each job to a file.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"

@@ -168,7 +168,8 @@ def main():
         for key in ours:
             a, b = ours[key], theirs[key]
             ratio = "%8.2f" % (a / b) if b else "%8s" % "-"
-            print("%-22s %12.1f %12.1f %s" % (key, a, b, ratio))
+            digits = 2 if key.endswith(" ms") or key.endswith(" s") else 0
+            print("%-22s %12.*f %12.*f %s" % (key, digits, a, digits, b, ratio))
 
 
 if __name__ == "__main__":

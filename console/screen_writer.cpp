@@ -2,6 +2,8 @@
 // the terminal, cells sent as UTF-8.
 #include "console/screen_writer.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "console/cp437.h"
@@ -11,47 +13,64 @@ namespace {
 
 constexpr int kLastColumn = kScreenColumns - 1;
 
+// Room for a whole screen of frame, so that composing one does not reallocate.
+constexpr std::size_t kFrameBytes = 8192;
+
+// A blank run shorter than this is sent as blanks: an erasure and the motion after it cost
+// more.
+constexpr int kShortestErased = 4;
+
 // A gap of unchanged cells longer than this is always skipped by moving the cursor: no motion
 // costs more bytes than that.
 constexpr int kLongestWorthWriting = 8;
+
+std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
     auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
     auto c = static_cast<unsigned>(codePoint);
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
+    switch (Utf8Length(codePoint)) {
+        case 1:
+            put(c);
+            break;
+        case 2:
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+            break;
+        case 3:
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+            break;
+        default:
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+            break;
     }
 }
 
 ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, LookSetter setLook)
     : controls_(std::move(controls)), colors_(colors), setLook_(std::move(setLook)) {
-    for (int n = 0; n <= kScreenColumns; ++n) {
-        auto at = static_cast<std::size_t>(n);
-        columnAddress_[at] = FormatCapability(controls_.ColumnAddress, n);
-        right_[at] = FormatCapability(controls_.CursorRight, n);
-        left_[at] = FormatCapability(controls_.CursorLeft, n);
-        erase_[at] = FormatCapability(controls_.EraseChars, n);
+    for (int byte = 0; byte < 256; ++byte) {
+        std::string bytes;
+        AppendUtf8(bytes, Cp437DisplayCodePoint(static_cast<std::uint8_t>(byte)));
+        Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+        glyph.Length = static_cast<std::uint8_t>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), glyph.Bytes.begin());
     }
-    for (int n = 0; n <= kScreenRows; ++n) {
-        auto at = static_cast<std::size_t>(n);
-        rowAddress_[at] = FormatCapability(controls_.RowAddress, n);
-        down_[at] = FormatCapability(controls_.CursorDown, n);
-        up_[at] = FormatCapability(controls_.CursorUp, n);
+}
+
+// Neighbouring cells mostly share their attribute: the last one's look is kept.
+CellLook ScreenWriter::LookOfAttribute(std::uint8_t attribute) {
+    if (attribute != lastAttribute_ || !lastLook_) {
+        lastAttribute_ = attribute;
+        lastLook_ = LookOf(attribute, colors_);
     }
+    return *lastLook_;
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns) {
@@ -60,30 +79,37 @@ void ScreenWriter::SetTerminalSize(int rows, int columns) {
 }
 
 bool ScreenWriter::CanPaint() const {
-    return !controls_.CursorAddress.empty() && !controls_.ClearAll.empty();
+    return !controls_.CursorAddress.Empty() && !controls_.ClearAll.empty();
 }
 
 bool ScreenWriter::CanMoveRows(const RowShift& shift) const {
     if (shift.Top < 0 || shift.Bottom >= terminalRows_ || shift.Top >= shift.Bottom) return false;
-    return !LineBytes(shift).empty() || !RegionBytes(shift).empty();
+    return LinesCanMove() || RegionCanMove(shift);
 }
 
 void ScreenWriter::Begin(int row, int column) {
     out_.clear();
+    out_.reserve(kFrameBytes);
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
     look_.reset();
 }
 
-void ScreenWriter::ClearAll() {
-    SetLook(CellLook{});
+bool ScreenWriter::ClearAll() {
+    // With back-colour erase the terminal clears to the background that is on. That is left as
+    // it is where the screen covers the whole terminal, for every cell is written after it;
+    // a larger terminal has cells outside the screen, which must come out in its own colours.
+    bool larger = terminalRows_ > kScreenRows || terminalColumns_ > kScreenColumns;
+    bool inOwnColors = larger || !controls_.BackColorErase || colors_ == ColorMode::Monochrome;
+    if (inOwnColors) SetLook(CellLook{});
     // The scroll region goes back to the whole terminal too, whatever was there before.
-    out_ += FormatCapability(controls_.ScrollRegion, 0, terminalRows_ - 1);
+    controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);
     out_ += controls_.ClearAll;
     cursorKnown_ = true;
     cursorRow_ = 0;
     cursorColumn_ = 0;
+    return inOwnColors;
 }
 
 std::optional<Cell> ScreenWriter::ClearedCell() const {
@@ -97,62 +123,74 @@ void ScreenWriter::MoveRows(const RowShift& shift) {
     // past the screen's 80 columns nothing would paint it again.
     if (terminalColumns_ > kScreenColumns && controls_.BackColorErase) SetLook(CellLook{});
     PrepareMove();
-    std::string lines = LineBytes(shift);
-    std::string region = RegionBytes(shift);
-    // After a scroll region the cursor's place is unknown: the incoming row needs an address.
-    std::size_t regionCost =
-        region.size() + FormatCapability(controls_.CursorAddress, IncomingRow(shift), 0).size();
-    if (!lines.empty() && (region.empty() || lines.size() <= regionCost)) {
-        out_ += lines;
-        cursorKnown_ = true;
-        cursorRow_ = LineMoveEnd(shift);
-        cursorColumn_ = 0;
+    bool lines = LinesCanMove();
+    if (lines && (!RegionCanMove(shift) || LineMoveLength(shift) <= RegionMoveLength(shift))) {
+        MoveByLines(shift);
     } else {
-        out_ += region;
-        cursorKnown_ = false;
+        MoveInRegion(shift);
     }
+}
+
+bool ScreenWriter::LinesCanMove() const {
+    return !controls_.InsertLine.empty() && !controls_.DeleteLine.empty();
+}
+
+bool ScreenWriter::RegionCanMove(const RowShift& shift) const {
+    const std::string& index = shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
+    return !controls_.ScrollRegion.Empty() && !index.empty();
 }
 
 // Rows moved with line deletion and insertion. Rows below the band move too and come back:
 // a row deleted above them is made up by a row inserted below the band. A band that ends at
 // the terminal's last row needs only one of the two.
-std::string ScreenWriter::LineBytes(const RowShift& shift) const {
-    if (controls_.InsertLine.empty() || controls_.DeleteLine.empty()) return {};
+std::size_t ScreenWriter::LineMoveLength(const RowShift& shift) const {
     bool atBottom = shift.Bottom == terminalRows_ - 1;
-    int first = shift.Up ? shift.Top : shift.Bottom;   // where the deletion is
-    int second = shift.Up ? shift.Bottom : shift.Top;  // where the insertion is
-    std::string bytes;
+    int deletion = shift.Up ? shift.Top : shift.Bottom;
+    int insertion = shift.Up ? shift.Bottom : shift.Top;
+    std::size_t length = 0;
+    Place from = Cursor();
     if (shift.Up || !atBottom) {
-        bytes += MoveBytesFrom(cursorKnown_, cursorRow_, cursorColumn_, first, 0);
-        bytes += controls_.DeleteLine;
+        length += Cheapest(from, deletion, 0).Length + controls_.DeleteLine.size();
+        from = {true, deletion, 0};
     }
     if (!shift.Up || !atBottom) {
-        bool fromDeletion = shift.Up || !atBottom;
-        bytes += fromDeletion ? MoveBytesFrom(true, first, 0, second, 0)
-                              : MoveBytesFrom(cursorKnown_, cursorRow_, cursorColumn_, second, 0);
-        bytes += controls_.InsertLine;
+        length += Cheapest(from, insertion, 0).Length + controls_.InsertLine.size();
     }
-    return bytes;
+    return length;
 }
 
-int ScreenWriter::LineMoveEnd(const RowShift& shift) const {
+void ScreenWriter::MoveByLines(const RowShift& shift) {
     bool atBottom = shift.Bottom == terminalRows_ - 1;
-    if (shift.Up) return atBottom ? shift.Top : shift.Bottom;
-    return shift.Top;
+    int deletion = shift.Up ? shift.Top : shift.Bottom;
+    int insertion = shift.Up ? shift.Bottom : shift.Top;
+    if (shift.Up || !atBottom) {
+        MoveTo(deletion, 0);
+        out_ += controls_.DeleteLine;
+    }
+    if (!shift.Up || !atBottom) {
+        MoveTo(insertion, 0);
+        out_ += controls_.InsertLine;
+    }
 }
 
 // Rows moved inside a scroll region: an index at its bottom row or a reverse index at its
-// top, and the region back to the whole terminal.
-std::string ScreenWriter::RegionBytes(const RowShift& shift) const {
+// top, and the region back to the whole terminal. After it the cursor's place is unknown, so
+// the incoming row needs an address: that counts too.
+std::size_t ScreenWriter::RegionMoveLength(const RowShift& shift) const {
     const std::string& index = shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
-    if (controls_.ScrollRegion.empty() || controls_.CursorAddress.empty() || index.empty()) {
-        return {};
-    }
-    std::string bytes = FormatCapability(controls_.ScrollRegion, shift.Top, shift.Bottom);
-    bytes += FormatCapability(controls_.CursorAddress, shift.Up ? shift.Bottom : shift.Top, 0);
-    bytes += index;
-    bytes += FormatCapability(controls_.ScrollRegion, 0, terminalRows_ - 1);
-    return bytes;
+    int at = shift.Up ? shift.Bottom : shift.Top;
+    return controls_.ScrollRegion.Length(shift.Top, shift.Bottom) +
+           controls_.CursorAddress.Length(at, 0) + index.size() +
+           controls_.ScrollRegion.Length(0, terminalRows_ - 1) +
+           controls_.CursorAddress.Length(IncomingRow(shift), 0);
+}
+
+void ScreenWriter::MoveInRegion(const RowShift& shift) {
+    controls_.ScrollRegion.AppendTo(out_, shift.Top, shift.Bottom);
+    controls_.CursorAddress.AppendTo(out_, shift.Up ? shift.Bottom : shift.Top, 0);
+    out_ += shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
+    controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);
+    cursorKnown_ = false;
 }
 
 bool ScreenWriter::WriteCells(const ScreenCells& shown, const RowFlags& unknown,
@@ -179,31 +217,28 @@ bool ScreenWriter::LastCellUnsafe(const ScreenCells& shown, const RowFlags& unkn
 
 void ScreenWriter::WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted,
                             int row) {
+    auto at = [row](int column) { return static_cast<std::size_t>(row * kScreenColumns + column); };
     std::array<bool, kScreenColumns> needed{};
-    int first = kScreenColumns;
-    for (int column = kLastColumn; column >= 0; --column) {
-        auto at = static_cast<std::size_t>(row * kScreenColumns + column);
-        needed[static_cast<std::size_t>(column)] = unknown || shown[at] != wanted[at];
-        if (needed[static_cast<std::size_t>(column)]) first = column;
+    int column = kScreenColumns;
+    for (int c = kLastColumn; c >= 0; --c) {
+        needed[static_cast<std::size_t>(c)] = unknown || shown[at(c)] != wanted[at(c)];
+        if (needed[static_cast<std::size_t>(c)]) column = c;
     }
-    int column = first;
     if (column < kScreenColumns) MoveTo(row, column);
     while (column < kScreenColumns) {
         if (needed[static_cast<std::size_t>(column)]) {
-            Cell cell = wanted[static_cast<std::size_t>(row * kScreenColumns + column)];
-            if (!EraseRun(wanted, needed, row, column)) WriteCell(cell, row, column++);
+            if (!EraseRun(wanted, needed, row, column)) {
+                WriteCell(wanted[at(column)], row, column);
+                ++column;
+            }
             continue;
         }
         int next = column;
         while (next < kScreenColumns && !needed[static_cast<std::size_t>(next)]) ++next;
         if (next == kScreenColumns) break;
         // Unchanged cells are sent again where that is shorter than moving over them.
-        if (GapBytes(wanted, row, column, next) <= MoveBytes(row, next).size()) {
-            while (column < next) {
-                WriteCell(wanted[static_cast<std::size_t>(row * kScreenColumns + column)], row,
-                          column);
-                ++column;
-            }
+        if (GapBytes(wanted, row, column, next) <= Cheapest(Cursor(), row, next).Length) {
+            for (; column < next; ++column) WriteCell(wanted[at(column)], row, column);
         } else {
             MoveTo(row, next);
             column = next;
@@ -217,9 +252,10 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
                             const std::array<bool, kScreenColumns>& needed, int row, int& column) {
     auto cellAt = [&](int c) { return wanted[static_cast<std::size_t>(row * kScreenColumns + c)]; };
     Cell blank = cellAt(column);
-    if (!Clearable(blank)) return false;
     int end = column;
     while (end < kLastColumn && cellAt(end + 1) == blank) ++end;
+    if (end - column + 1 < kShortestErased && end < kLastColumn) return false;
+    if (!Clearable(blank)) return false;
     int lastNeeded = column;
     for (int c = column; c <= end; ++c) {
         if (needed[static_cast<std::size_t>(c)]) lastNeeded = c;
@@ -235,17 +271,16 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
         return true;
     }
     int count = lastNeeded - column + 1;
-    const std::string& erase = erase_[static_cast<std::size_t>(count)];
-    if (erase.empty()) return false;
-    std::size_t withErase = erase.size();
-    std::size_t withBlanks = static_cast<std::size_t>(count);
+    if (controls_.EraseChars.Empty()) return false;
+    std::size_t withErase = controls_.EraseChars.Length(count);
+    auto withBlanks = static_cast<std::size_t>(count);
     if (next < kScreenColumns) {
-        withErase += MoveBytesFrom(true, row, column, row, next).size();
-        withBlanks += MoveBytesFrom(true, row, lastNeeded + 1, row, next).size();
+        withErase += Cheapest({true, row, column}, row, next).Length;
+        withBlanks += Cheapest({true, row, lastNeeded + 1}, row, next).Length;
     }
     if (withErase >= withBlanks) return false;
     SetLook(LookOf(CellAttribute(blank), colors_));
-    out_ += erase;
+    controls_.EraseChars.AppendTo(out_, count);
     if (next < kScreenColumns) MoveTo(row, next);
     column = next;
     return true;
@@ -253,23 +288,22 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
 
 // Bytes for sending the unchanged cells [from, to) again; more than any motion when they
 // would need an attribute change or are too many.
-std::size_t ScreenWriter::GapBytes(const ScreenCells& wanted, int row, int from, int to) const {
-    constexpr std::size_t kTooMany = 1000;
-    if (!cursorKnown_ || to - from > kLongestWorthWriting) return kTooMany;
+std::size_t ScreenWriter::GapBytes(const ScreenCells& wanted, int row, int from, int to) {
+    constexpr std::size_t kTooMany = std::numeric_limits<std::size_t>::max();
+    if (!cursorKnown_ || !look_ || to - from > kLongestWorthWriting) return kTooMany;
     std::size_t bytes = 0;
     for (int c = from; c < to; ++c) {
         Cell cell = wanted[static_cast<std::size_t>(row * kScreenColumns + c)];
-        if (!look_ || LookOf(CellAttribute(cell), colors_) != *look_) return kTooMany;
-        std::string glyph;
-        AppendUtf8(glyph, Cp437DisplayCodePoint(CellCharacter(cell)));
-        bytes += glyph.size();
+        if (LookOfAttribute(CellAttribute(cell)) != *look_) return kTooMany;
+        bytes += glyphs_[CellCharacter(cell)].Length;
     }
     return bytes;
 }
 
 void ScreenWriter::WriteCell(Cell cell, int row, int column) {
-    SetLook(LookOf(CellAttribute(cell), colors_));
-    AppendUtf8(out_, Cp437DisplayCodePoint(CellCharacter(cell)));
+    SetLook(LookOfAttribute(CellAttribute(cell)));
+    const Glyph& glyph = glyphs_[CellCharacter(cell)];
+    out_.append(glyph.Bytes.data(), glyph.Length);
     cursorRow_ = row;
     cursorColumn_ = column + 1;
     // In the terminal's last column the cursor waits for the next character (or has wrapped
@@ -300,47 +334,81 @@ void ScreenWriter::PrepareMove() {
 }
 
 void ScreenWriter::MoveTo(int row, int column) {
-    std::string bytes = MoveBytes(row, column);
-    if (!bytes.empty()) PrepareMove();
-    out_ += bytes;
+    Motion motion = Cheapest(Cursor(), row, column);
+    if (motion.How != Motion::Kind::None) {
+        PrepareMove();
+        Append(motion, row, column);
+    }
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-std::string ScreenWriter::MoveBytes(int row, int column) const {
-    return MoveBytesFrom(cursorKnown_, cursorRow_, cursorColumn_, row, column);
-}
-
 // The shortest way from one place to another: an address, or from a known place a column or
 // row address, a relative motion, a carriage return or home.
-std::string ScreenWriter::MoveBytesFrom(bool known, int fromRow, int fromColumn, int row,
-                                        int column) const {
-    if (known && fromRow == row && fromColumn == column) return {};
-    std::string best = FormatCapability(controls_.CursorAddress, row, column);
-    auto consider = [&best](const std::string& bytes) {
-        if (!bytes.empty() && (best.empty() || bytes.size() < best.size())) best = bytes;
+ScreenWriter::Motion ScreenWriter::Cheapest(Place from, int row, int column) const {
+    using Kind = Motion::Kind;
+    if (from.Known && from.Row == row && from.Column == column) return {};
+    Motion best{Kind::Address, 0, controls_.CursorAddress.Length(row, column)};
+    auto consider = [&best](Kind how, int count, std::size_t length, bool possible) {
+        if (possible && length < best.Length) best = {how, count, length};
     };
-    auto entry = [](const auto& table, int n) -> const std::string& {
-        static const std::string kNone;
-        return n >= 0 && static_cast<std::size_t>(n) < table.size()
-                   ? table[static_cast<std::size_t>(n)]
-                   : kNone;
-    };
-    if (row == 0 && column == 0) consider(controls_.CursorHome);
-    if (!known) return best;
-    if (row == fromRow) {
-        consider(entry(columnAddress_, column));
-        if (column > fromColumn) consider(entry(right_, column - fromColumn));
-        if (column < fromColumn) consider(entry(left_, fromColumn - column));
-        if (column == 0) consider(controls_.CarriageReturn);
+    const TerminalControls& c = controls_;
+    consider(Kind::Home, 0, c.CursorHome.size(), row == 0 && column == 0 && !c.CursorHome.empty());
+    if (!from.Known) return best;
+    if (row == from.Row) {
+        consider(Kind::Column, column, c.ColumnAddress.Length(column), !c.ColumnAddress.Empty());
+        int right = column - from.Column;
+        consider(Kind::Right, right, c.CursorRight.Length(right),
+                 right > 0 && !c.CursorRight.Empty());
+        consider(Kind::Left, -right, c.CursorLeft.Length(-right),
+                 right < 0 && !c.CursorLeft.Empty());
+        consider(Kind::Return, 0, c.CarriageReturn.size(),
+                 column == 0 && !c.CarriageReturn.empty());
     }
-    if (column == fromColumn) {
-        consider(entry(rowAddress_, row));
-        if (row > fromRow) consider(entry(down_, row - fromRow));
-        if (row < fromRow) consider(entry(up_, fromRow - row));
+    if (column == from.Column) {
+        consider(Kind::Row, row, c.RowAddress.Length(row), !c.RowAddress.Empty());
+        int down = row - from.Row;
+        consider(Kind::Down, down, c.CursorDown.Length(down), down > 0 && !c.CursorDown.Empty());
+        consider(Kind::Up, -down, c.CursorUp.Length(-down), down < 0 && !c.CursorUp.Empty());
     }
     return best;
+}
+
+void ScreenWriter::Append(const Motion& motion, int row, int column) {
+    using Kind = Motion::Kind;
+    const TerminalControls& c = controls_;
+    switch (motion.How) {
+        case Kind::None:
+            break;
+        case Kind::Address:
+            c.CursorAddress.AppendTo(out_, row, column);
+            break;
+        case Kind::Home:
+            out_ += c.CursorHome;
+            break;
+        case Kind::Column:
+            c.ColumnAddress.AppendTo(out_, motion.Count);
+            break;
+        case Kind::Right:
+            c.CursorRight.AppendTo(out_, motion.Count);
+            break;
+        case Kind::Left:
+            c.CursorLeft.AppendTo(out_, motion.Count);
+            break;
+        case Kind::Return:
+            out_ += c.CarriageReturn;
+            break;
+        case Kind::Row:
+            c.RowAddress.AppendTo(out_, motion.Count);
+            break;
+        case Kind::Down:
+            c.CursorDown.AppendTo(out_, motion.Count);
+            break;
+        case Kind::Up:
+            c.CursorUp.AppendTo(out_, motion.Count);
+            break;
+    }
 }
 
 std::string ScreenWriter::Take() { return std::exchange(out_, std::string()); }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,10 +32,12 @@ class ScreenWriter {
 
     // Starts a frame with the cursor at row, column (from 0), where curses last left it.
     void Begin(int row, int column);
-    // Blanks the whole terminal in its default colours; the cursor goes home.
-    void ClearAll();
-    // The cell every cell holds after ClearAll when it is one the screen can have: a blank
-    // in the look of light grey on black in 8-colour and monochrome mode.
+    // Blanks the whole terminal; the cursor goes home. True when the blanks are in the
+    // terminal's own colours, false when in whatever colours were on.
+    bool ClearAll();
+    // The cell every cell holds after a clear in the terminal's own colours when it is one the
+    // screen can have: a blank in the look of light grey on black in 8-colour and monochrome
+    // mode.
     std::optional<Cell> ClearedCell() const;
     // Moves the band by one row; the incoming row is left to be written.
     void MoveRows(const RowShift& shift);
@@ -46,28 +50,52 @@ class ScreenWriter {
     std::string Take();
 
  private:
+    // One way of moving the cursor, and its length in bytes.
+    struct Motion {
+        enum class Kind { None, Address, Home, Column, Right, Left, Return, Row, Down, Up };
+        Kind How = Kind::None;
+        int Count = 0;  // the column, row or distance, as the kind takes it
+        std::size_t Length = 0;
+    };
+    struct Place {
+        bool Known;
+        int Row;
+        int Column;
+    };
+
+    Place Cursor() const { return {cursorKnown_, cursorRow_, cursorColumn_}; }
+    Motion Cheapest(Place from, int row, int column) const;
+    void Append(const Motion& motion, int row, int column);
     void WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted, int row);
     bool EraseRun(const ScreenCells& wanted, const std::array<bool, kScreenColumns>& needed,
                   int row, int& column);
-    std::size_t GapBytes(const ScreenCells& wanted, int row, int from, int to) const;
+    std::size_t GapBytes(const ScreenCells& wanted, int row, int from, int to);
+    CellLook LookOfAttribute(std::uint8_t attribute);
     void WriteCell(Cell cell, int row, int column);
     bool Clearable(Cell cell) const;
     void SetLook(const CellLook& look);
     void PrepareMove();
-    std::string MoveBytes(int row, int column) const;
-    std::string MoveBytesFrom(bool known, int fromRow, int fromColumn, int row, int column) const;
-    std::string LineBytes(const RowShift& shift) const;
-    int LineMoveEnd(const RowShift& shift) const;
-    std::string RegionBytes(const RowShift& shift) const;
+    bool LinesCanMove() const;
+    bool RegionCanMove(const RowShift& shift) const;
+    std::size_t LineMoveLength(const RowShift& shift) const;
+    std::size_t RegionMoveLength(const RowShift& shift) const;
+    void MoveByLines(const RowShift& shift);
+    void MoveInRegion(const RowShift& shift);
     bool LastCellUnsafe(const ScreenCells& shown, const RowFlags& unknown,
                         const ScreenCells& wanted, int rows) const;
+
+    // The UTF-8 bytes of every code page 437 byte's glyph.
+    struct Glyph {
+        std::array<char, 4> Bytes{};
+        std::uint8_t Length = 0;
+    };
 
     TerminalControls controls_;
     ColorMode colors_;
     LookSetter setLook_;
-    // The one-parameter controls for every count and place on the screen, made once.
-    std::array<std::string, kScreenColumns + 1> columnAddress_, right_, left_, erase_;
-    std::array<std::string, kScreenRows + 1> rowAddress_, down_, up_;
+    std::array<Glyph, 256> glyphs_{};
+    std::uint8_t lastAttribute_ = 0;
+    std::optional<CellLook> lastLook_;
     int terminalRows_ = kScreenRows;
     int terminalColumns_ = kScreenColumns;
     std::string out_;

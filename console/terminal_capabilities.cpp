@@ -1,6 +1,10 @@
 // Capability lookup. term.h is included here alone: its macros take common lower-case names.
 #include "console/terminal_capabilities.h"
 
+#include <charconv>
+#include <string_view>
+#include <utility>
+
 #include "console/terminal_curses.h"
 
 // After curses.h, which it needs.
@@ -42,6 +46,16 @@ std::string Plain(const char* name) { return Expand(Lookup(name)); }
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
+std::size_t DecimalLength(int value) {
+    std::size_t length = value < 0 ? 2 : 1;
+    for (unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value)
+                                   : static_cast<unsigned>(value);
+         rest >= 10; rest /= 10) {
+        ++length;
+    }
+    return length;
+}
+
 }  // namespace
 
 std::optional<std::string> StringCapability(const char* name) {
@@ -68,23 +82,91 @@ std::string FormatCapability(const std::string& format, int first, int second) {
     return Expand(tiparm(format.c_str(), first, second));
 }
 
+CapabilityFormat::CapabilityFormat(std::string format) : format_(std::move(format)) {
+    plain_ = true;
+    std::string text;
+    for (std::size_t at = 0; at < format_.size() && plain_; ++at) {
+        char c = format_[at];
+        if (c == '$' && at + 1 < format_.size() && format_[at + 1] == '<') plain_ = false;
+        if (c != '%') {
+            text.push_back(c);
+            continue;
+        }
+        std::string_view rest = std::string_view(format_).substr(at + 1);
+        if (rest.starts_with("%")) {
+            text.push_back('%');
+            at += 1;
+        } else if (rest.starts_with("i")) {
+            increment_ = true;
+            at += 1;
+        } else if (rest.starts_with("p1%d") || rest.starts_with("p2%d")) {
+            pieces_.push_back({std::move(text), 0});
+            text.clear();
+            pieces_.push_back({std::string(), rest[1] - '0'});
+            at += 4;
+        } else {
+            plain_ = false;
+        }
+    }
+    pieces_.push_back({std::move(text), 0});
+    if (!plain_) pieces_.clear();
+}
+
+void CapabilityFormat::AppendTo(std::string& out, int first, int second) const {
+    if (format_.empty()) return;
+    if (!plain_) {
+        out += FormatCapability(format_, first, second);
+        return;
+    }
+    for (const Piece& piece : pieces_) {
+        if (piece.Parameter == 0) {
+            out += piece.Text;
+            continue;
+        }
+        int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
+    }
+}
+
+std::string CapabilityFormat::Format(int first, int second) const {
+    std::string bytes;
+    AppendTo(bytes, first, second);
+    return bytes;
+}
+
+std::size_t CapabilityFormat::Length(int first, int second) const {
+    if (!plain_) return Format(first, second).size();
+    std::size_t length = 0;
+    for (const Piece& piece : pieces_) {
+        if (piece.Parameter == 0) {
+            length += piece.Text.size();
+            continue;
+        }
+        int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);
+        length += DecimalLength(value);
+    }
+    return length;
+}
+
 TerminalControls LoadTerminalControls() {
     TerminalControls controls;
-    controls.CursorAddress = Template("cup");
-    controls.ColumnAddress = Template("hpa");
-    controls.RowAddress = Template("vpa");
-    controls.CursorRight = Template("cuf");
-    controls.CursorLeft = Template("cub");
-    controls.CursorDown = Template("cud");
-    controls.CursorUp = Template("cuu");
+    controls.CursorAddress = CapabilityFormat(Template("cup"));
+    controls.ColumnAddress = CapabilityFormat(Template("hpa"));
+    controls.RowAddress = CapabilityFormat(Template("vpa"));
+    controls.CursorRight = CapabilityFormat(Template("cuf"));
+    controls.CursorLeft = CapabilityFormat(Template("cub"));
+    controls.CursorDown = CapabilityFormat(Template("cud"));
+    controls.CursorUp = CapabilityFormat(Template("cuu"));
     controls.CursorHome = Plain("home");
     controls.CarriageReturn = Plain("cr");
-    controls.EraseChars = Template("ech");
+    controls.EraseChars = CapabilityFormat(Template("ech"));
     controls.ClearToEnd = Plain("el");
     controls.ClearAll = Plain("clear");
     controls.InsertLine = Plain("il1");
     controls.DeleteLine = Plain("dl1");
-    controls.ScrollRegion = Template("csr");
+    controls.ScrollRegion = CapabilityFormat(Template("csr"));
     controls.ScrollForward = Plain("ind");
     controls.ScrollReverse = Plain("ri");
     controls.BackColorErase = Flag("bce");

@@ -2,8 +2,10 @@
 // renderer composes its output from.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace console {
 
@@ -20,31 +22,54 @@ std::string CapabilityBytes(const char* name, int first, int second);
 std::string FormatCapability(const std::string& format, int first);
 std::string FormatCapability(const std::string& format, int first, int second);
 
+// A parameterised capability, filled in many times a frame. The templates of the terminals in
+// use are plain text with decimal parameters (xterm's cup is "\E[%i%p1%d;%p2%dH"): those are
+// filled in here directly, and any other goes through terminfo's own expansion.
+class CapabilityFormat {
+ public:
+    CapabilityFormat() = default;
+    explicit CapabilityFormat(std::string format);
+    bool Empty() const { return format_.empty(); }
+    void AppendTo(std::string& out, int first, int second = 0) const;
+    std::string Format(int first, int second = 0) const;
+    std::size_t Length(int first, int second = 0) const;
+
+ private:
+    struct Piece {
+        std::string Text;   // literal bytes, or empty for a parameter
+        int Parameter = 0;  // 1 or 2 for a decimal parameter
+    };
+    std::string format_;
+    std::vector<Piece> pieces_;
+    bool plain_ = false;      // pieces_ say it all
+    bool increment_ = false;  // %i: both parameters count from 1
+};
+
 // The cursor motions, erasures and line moves the renderer may send, as the terminal's
-// description gives them; an empty string is a control the terminal lacks. Parameterised
-// ones are templates for FormatCapability; rows and columns in them count from 0.
+// description gives them; an empty one is a control the terminal lacks. Rows and columns in
+// the parameters count from 0.
 struct TerminalControls {
-    std::string CursorAddress;      // cup: row, column
-    std::string ColumnAddress;      // hpa: column
-    std::string RowAddress;         // vpa: row
-    std::string CursorRight;        // cuf: count
-    std::string CursorLeft;         // cub: count
-    std::string CursorDown;         // cud: count
-    std::string CursorUp;           // cuu: count
-    std::string CursorHome;         // home (plain bytes)
-    std::string CarriageReturn;     // cr (plain bytes)
-    std::string EraseChars;         // ech: count; the cursor stays
-    std::string ClearToEnd;         // el (plain bytes)
-    std::string ClearAll;           // clear: blank screen, cursor home (plain bytes)
-    std::string InsertLine;         // il1 (plain bytes)
-    std::string DeleteLine;         // dl1 (plain bytes)
-    std::string ScrollRegion;       // csr: top row, bottom row
-    std::string ScrollForward;      // ind: at the region's bottom row (plain bytes)
-    std::string ScrollReverse;      // ri: at the region's top row (plain bytes)
-    bool BackColorErase = false;    // bce: erased cells take the current background
-    bool PendingWrap = false;       // xenl: the last column leaves the cursor there
-    bool AutoMargins = false;       // am: writing the last column moves to the next row
-    bool MoveInAttributes = false;  // msgr: the cursor may move with attributes on
+    CapabilityFormat CursorAddress;  // cup: row, column
+    CapabilityFormat ColumnAddress;  // hpa: column
+    CapabilityFormat RowAddress;     // vpa: row
+    CapabilityFormat CursorRight;    // cuf: count
+    CapabilityFormat CursorLeft;     // cub: count
+    CapabilityFormat CursorDown;     // cud: count
+    CapabilityFormat CursorUp;       // cuu: count
+    std::string CursorHome;          // home
+    std::string CarriageReturn;      // cr
+    CapabilityFormat EraseChars;     // ech: count; the cursor stays
+    std::string ClearToEnd;          // el
+    std::string ClearAll;            // clear: blank screen, cursor home
+    std::string InsertLine;          // il1
+    std::string DeleteLine;          // dl1
+    CapabilityFormat ScrollRegion;   // csr: top row, bottom row
+    std::string ScrollForward;       // ind: at the region's bottom row
+    std::string ScrollReverse;       // ri: at the region's top row
+    bool BackColorErase = false;     // bce: erased cells take the current background
+    bool PendingWrap = false;        // xenl: the last column leaves the cursor there
+    bool AutoMargins = false;        // am: writing the last column moves to the next row
+    bool MoveInAttributes = false;   // msgr: the cursor may move with attributes on
 };
 
 // The controls of the terminal curses has set up.

@@ -29,6 +29,25 @@ attr_t CursesAttributes(const CellLook& look) {
     return attributes;
 }
 
+// The curses character that shows a cell: its glyph, or in a locale without UTF-8 its
+// stand-in (line drawing through the alternate characters), in the cell's look.
+cchar_t CursesCharacter(Cell cell, const RendererSetup& setup) {
+    CellLook look = LookOf(CellAttribute(cell), setup.Colors);
+    attr_t attributes = CursesAttributes(look);
+    std::uint8_t character = CellCharacter(cell);
+    wchar_t text[2] = {0, 0};
+    if (setup.Unicode) {
+        text[0] = static_cast<wchar_t>(Cp437DisplayCodePoint(character));
+    } else {
+        NarrowGlyph glyph = Cp437NarrowGlyph(character);
+        text[0] = static_cast<wchar_t>(glyph.Character);
+        if (glyph.LineDrawing) attributes |= A_ALTCHARSET;
+    }
+    cchar_t curses{};
+    setcchar(&curses, text, attributes, static_cast<short>(look.Pair), nullptr);
+    return curses;
+}
+
 std::string* collectedLook = nullptr;
 
 int CollectLookByte(int byte) {
@@ -37,7 +56,8 @@ int CollectLookByte(int byte) {
 }
 
 // Sends what curses holds in its own output. curses has no call that only does that; a delay
-// of no time is one.
+// of no time is one (which on some terminals also sleeps for an instant: it is kept for the
+// few places that need it).
 void FlushCurses() { delay_output(0); }
 
 }  // namespace
@@ -54,6 +74,9 @@ TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender sen
     // curses moves the cursor to its window's cursor at the end of every update, so that it
     // always knows where the cursor is: the parking place.
     leaveok(stdscr, FALSE);
+    // Whatever curses still holds from its start (colour and mode strings) goes out before
+    // the first frame; after that curses sends all it writes at once.
+    FlushCurses();
 }
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, Sender send)
@@ -120,23 +143,23 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     int rows = ShownRows();
     ScreenCells shown = sent_;
     ScreenWriter::RowFlags unknown{};
+    std::optional<RowShift> shift;
     int firstRow = 0;
-    // Whatever curses still holds (its start-up strings) reaches the terminal before the frame.
-    FlushCurses();
     writer_->Begin(parked_.Row, parked_.Column);
     if (!sentValid_) {
-        writer_->ClearAll();
-        if (auto blank = writer_->ClearedCell()) {
+        bool inOwnColors = writer_->ClearAll();
+        if (auto blank = writer_->ClearedCell(); blank && inOwnColors) {
             shown.fill(*blank);
         } else {
             unknown.fill(true);
         }
-    } else if (auto shift = FindRowShift(sent_, cells, rows);
-               shift && writer_->CanMoveRows(*shift)) {
+    } else if ((shift = FindRowShift(sent_, cells, rows)) && writer_->CanMoveRows(*shift)) {
         writer_->MoveRows(*shift);
         ApplyRowShift(shown, *shift);
         firstRow = IncomingRow(*shift);
         unknown[static_cast<std::size_t>(firstRow)] = true;
+    } else {
+        shift.reset();
     }
     if (!writer_->WriteCells(shown, unknown, cells, rows, firstRow)) {
         writer_->Take();
@@ -146,7 +169,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     Write(writer_->Take());
     // curses learns what the terminal shows after the bytes have gone: the time it takes is
     // not the user's.
-    KeepCursesInStep(cells, !sentValid_);
+    KeepCursesInStep(cells, sentValid_ ? &shown : nullptr, shift);
     sent_ = cells;
     sentValid_ = true;
     sentChanges_ = screen.Changes();
@@ -170,20 +193,33 @@ void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
 
 // curses' three screens (its window, the next frame and what the terminal shows) are made the
 // frame just sent, and nothing is left for its next update to send; that update begins with
-// the cursor parked where curses put it.
-void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, bool whole) {
+// the cursor parked where curses put it. `before` is what the terminal showed before the
+// cells were sent (after the band's move), or nothing after a clear.
+void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
+                                        const std::optional<RowShift>& shift) {
     int shownCells = ShownRows() * kScreenColumns;
-    if (whole) werase(stdscr);
+    int incoming = shift ? IncomingRow(*shift) : -1;
+    if (!before) werase(stdscr);
+    if (shift) {
+        // The window's rows move as the terminal's did; the incoming row comes in blank.
+        scrollok(stdscr, TRUE);
+        wsetscrreg(stdscr, shift->Top, shift->Bottom);
+        wscrl(stdscr, shift->Up ? 1 : -1);
+        wsetscrreg(stdscr, 0, getmaxy(stdscr) - 1);
+        scrollok(stdscr, FALSE);
+    }
     for (int index = 0; index < shownCells; ++index) {
         auto at = static_cast<std::size_t>(index);
-        if (whole || cells[at] != sent_[at]) PutCell(index, cells[at]);
+        if (!before || cells[at] != (*before)[at] || index / kScreenColumns == incoming) {
+            PutCell(index, cells[at]);
+        }
     }
     wmove(stdscr, parked_.Row, parked_.Column);
     wnoutrefresh(stdscr);
     copywin(stdscr, curscr, 0, 0, 0, 0, ShownRows() - 1, kScreenColumns - 1, FALSE);
     untouchwin(curscr);
     untouchwin(newscr);
-    if (whole) {
+    if (!before) {
         // A repaint that curses had planned (after a new size) has just been made.
         clearok(curscr, FALSE);
         clearok(newscr, FALSE);
@@ -270,22 +306,22 @@ bool TerminalRenderer::DrawCells(const TextScreen& screen) {
 }
 
 void TerminalRenderer::PutCell(int index, Cell cell) {
-    CellLook look = LookOf(CellAttribute(cell), setup_.Colors);
-    attr_t attributes = CursesAttributes(look);
-    std::uint8_t character = CellCharacter(cell);
-    wchar_t text[2] = {0, 0};
-    if (setup_.Unicode) {
-        text[0] = static_cast<wchar_t>(Cp437DisplayCodePoint(character));
-    } else {
-        NarrowGlyph glyph = Cp437NarrowGlyph(character);
-        text[0] = static_cast<wchar_t>(glyph.Character);
-        if (glyph.LineDrawing) attributes |= A_ALTCHARSET;
+    // Runs of equal cells (blanks, borders, the bars) are common: the last cell's curses
+    // character is kept.
+    static struct {
+        bool Valid = false;
+        Cell Value = 0;
+        bool Unicode = true;
+        ColorMode Colors = ColorMode::Monochrome;
+        cchar_t Curses{};
+    } last;
+    if (!last.Valid || last.Value != cell || last.Unicode != setup_.Unicode ||
+        last.Colors != setup_.Colors) {
+        last = {true, cell, setup_.Unicode, setup_.Colors, CursesCharacter(cell, setup_)};
     }
-    cchar_t curses;
-    setcchar(&curses, text, attributes, static_cast<short>(look.Pair), nullptr);
     // The terminal's bottom-right cell reports ERR (the terminal would scroll), but the cell is
     // drawn; nothing to do about it.
-    mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &curses);
+    mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &last.Curses);
 }
 
 bool TerminalRenderer::DrawCursor(const TextScreen& screen) {

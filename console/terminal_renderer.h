@@ -81,7 +81,8 @@ class TerminalRenderer {
     bool DrawDirect(const TextScreen& screen);
     bool SendFrame(const TextScreen& screen);
     void PaintThroughCurses(const TextScreen& screen);
-    void KeepCursesInStep(const ScreenCells& cells, bool whole);
+    void KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
+                          const std::optional<RowShift>& shift);
     void ParkCursor(const CursorState& cursor);
     void SetLook(std::string& out, const CellLook& look);
     void Write(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include "console/row_shift.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -12,10 +13,14 @@ namespace {
 // scroll region with an index), counted as cells that could have been sent instead.
 constexpr int kMoveCost = 24;
 
-// Cells equal between row `a` of `first` and row `b` of `second`.
+// Cells equal between row `a` of `first` and row `b` of `second`. Most rows are equal whole or
+// not at all: a whole comparison comes first.
 int EqualCells(const ScreenCells& first, int a, const ScreenCells& second, int b) {
     auto from = static_cast<std::size_t>(a * kScreenColumns);
     auto to = static_cast<std::size_t>(b * kScreenColumns);
+    if (std::memcmp(&first[from], &second[to], kScreenColumns * sizeof(Cell)) == 0) {
+        return kScreenColumns;
+    }
     int equal = 0;
     for (std::size_t c = 0; c < kScreenColumns; ++c) equal += first[from + c] == second[to + c];
     return equal;

@@ -3,6 +3,7 @@
 #include "console/screen_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -218,6 +219,10 @@ bool ScreenWriter::LastCellUnsafe(const ScreenCells& shown, const RowFlags& unkn
 void ScreenWriter::WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted,
                             int row) {
     auto at = [row](int column) { return static_cast<std::size_t>(row * kScreenColumns + column); };
+    if (!unknown &&
+        std::memcmp(&shown[at(0)], &wanted[at(0)], kScreenColumns * sizeof(Cell)) == 0) {
+        return;
+    }
     std::array<bool, kScreenColumns> needed{};
     int column = kScreenColumns;
     for (int c = kLastColumn; c >= 0; --c) {

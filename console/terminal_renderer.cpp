@@ -71,9 +71,10 @@ TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender sen
     if (!writer->CanPaint()) return;
     writer_ = std::move(writer);
     writer_->SetTerminalSize(rows_, columns_);
-    // curses moves the cursor to its window's cursor at the end of every update, so that it
-    // always knows where the cursor is: the parking place.
+    // curses moves the cursor to its next frame's cursor at the end of every update, so that
+    // it always knows where the cursor is: the parking place.
     leaveok(stdscr, FALSE);
+    leaveok(newscr, FALSE);
     // Whatever curses still holds from its start (colour and mode strings) goes out before
     // the first frame; after that curses sends all it writes at once.
     FlushCurses();
@@ -180,7 +181,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
 void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
     werase(stdscr);
     for (int index = 0; index < ShownRows() * kScreenColumns; ++index) {
-        PutCell(index, screen.Cells()[static_cast<std::size_t>(index)]);
+        PutCell(stdscr, index, screen.Cells()[static_cast<std::size_t>(index)]);
     }
     clearok(curscr, TRUE);
     wmove(stdscr, parked_.Row, parked_.Column);
@@ -191,34 +192,36 @@ void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
     sentChanges_ = screen.Changes();
 }
 
-// curses' three screens (its window, the next frame and what the terminal shows) are made the
-// frame just sent, and nothing is left for its next update to send; that update begins with
-// the cursor parked where curses put it. `before` is what the terminal showed before the
-// cells were sent (after the band's move), or nothing after a clear.
+// curses is told what the terminal shows after a frame: its record of the terminal (curscr),
+// against which its updates are made, and its next frame (newscr), from which it repaints
+// (coming back from a stop), both become the frame just sent, with nothing left for an
+// update to send. They are changed as the terminal was: the band's rows moved, then the cells
+// that were sent. `before` is what the terminal showed before the cells were sent (after the
+// move), or nothing after a clear. (The window stdscr is left alone: curses paints from it
+// only where everything is painted afresh, and then it is filled first.)
 void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
                                         const std::optional<RowShift>& shift) {
     int shownCells = ShownRows() * kScreenColumns;
     int incoming = shift ? IncomingRow(*shift) : -1;
-    if (!before) werase(stdscr);
-    if (shift) {
-        // The window's rows move as the terminal's did; the incoming row comes in blank.
-        scrollok(stdscr, TRUE);
-        wsetscrreg(stdscr, shift->Top, shift->Bottom);
-        wscrl(stdscr, shift->Up ? 1 : -1);
-        wsetscrreg(stdscr, 0, getmaxy(stdscr) - 1);
-        scrollok(stdscr, FALSE);
-    }
-    for (int index = 0; index < shownCells; ++index) {
-        auto at = static_cast<std::size_t>(index);
-        if (!before || cells[at] != (*before)[at] || index / kScreenColumns == incoming) {
-            PutCell(index, cells[at]);
+    for (WINDOW* window : {newscr, curscr}) {
+        if (!before) werase(window);
+        if (shift) {
+            scrollok(window, TRUE);
+            wsetscrreg(window, shift->Top, shift->Bottom);
+            wscrl(window, shift->Up ? 1 : -1);
+            wsetscrreg(window, 0, getmaxy(window) - 1);
+            scrollok(window, FALSE);
         }
+        for (int index = 0; index < shownCells; ++index) {
+            auto at = static_cast<std::size_t>(index);
+            if (!before || cells[at] != (*before)[at] || index / kScreenColumns == incoming) {
+                PutCell(window, index, cells[at]);
+            }
+        }
+        untouchwin(window);
     }
-    wmove(stdscr, parked_.Row, parked_.Column);
-    wnoutrefresh(stdscr);
-    copywin(stdscr, curscr, 0, 0, 0, 0, ShownRows() - 1, kScreenColumns - 1, FALSE);
-    untouchwin(curscr);
-    untouchwin(newscr);
+    // The next frame's cursor is where curses' next update leaves the terminal's.
+    wmove(newscr, parked_.Row, parked_.Column);
     if (!before) {
         // A repaint that curses had planned (after a new size) has just been made.
         clearok(curscr, FALSE);
@@ -231,8 +234,8 @@ void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCe
 void TerminalRenderer::ParkCursor(const CursorState& cursor) {
     Place place = cursor.Visible ? Place{cursor.Row, cursor.Column} : Place{};
     if (place == parked_) return;
-    wmove(stdscr, place.Row, place.Column);
-    wnoutrefresh(stdscr);
+    // The next frame's cursor is set directly: its window (stdscr) does not hold the frame.
+    wmove(newscr, place.Row, place.Column);
     doupdate();
     parked_ = place;
 }
@@ -296,7 +299,7 @@ bool TerminalRenderer::DrawCells(const TextScreen& screen) {
     for (int index = 0; index < shownCells; ++index) {
         auto at = static_cast<std::size_t>(index);
         if (sentValid_ && cells[at] == sent_[at]) continue;
-        PutCell(index, cells[at]);
+        PutCell(stdscr, index, cells[at]);
         any = true;
     }
     sent_ = cells;
@@ -305,7 +308,7 @@ bool TerminalRenderer::DrawCells(const TextScreen& screen) {
     return any;
 }
 
-void TerminalRenderer::PutCell(int index, Cell cell) {
+void TerminalRenderer::PutCell(WINDOW* window, int index, Cell cell) {
     // Runs of equal cells (blanks, borders, the bars) are common: the last cell's curses
     // character is kept.
     static struct {
@@ -321,7 +324,7 @@ void TerminalRenderer::PutCell(int index, Cell cell) {
     }
     // The terminal's bottom-right cell reports ERR (the terminal would scroll), but the cell is
     // drawn; nothing to do about it.
-    mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &last.Curses);
+    mvwadd_wch(window, index / kScreenColumns, index % kScreenColumns, &last.Curses);
 }
 
 bool TerminalRenderer::DrawCursor(const TextScreen& screen) {

@@ -22,6 +22,8 @@
 #include "console/row_shift.h"
 #include "console/text_screen.h"
 
+struct _win_st;  // curses' window; its header stays out of here (its macros take common names)
+
 namespace console {
 
 class ScreenWriter;
@@ -90,7 +92,7 @@ class TerminalRenderer {
     bool DrawCells(const TextScreen& screen);
     bool DrawCursor(const TextScreen& screen);
     void DrawNotice();
-    void PutCell(int index, Cell cell);
+    void PutCell(_win_st* window, int index, Cell cell);
     void SendCursorShape(bool block);
 
     RendererSetup setup_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "viewer_fixture.h"
@@ -44,6 +45,43 @@ TEST_F(SearchInAnyWindow, AMatchBelowTheWindowIsShownAndHighlighted) {
             } else {
                 EXPECT_NE(shown, "xx foo") << "row " << row;
             }
+        }
+        TearDown();
+    }
+}
+
+class ShortDocument : public testing_support::ViewerFixture {};
+
+// In a document shorter than the window, End, Home and PgUp put the window on lines 1 to 22,
+// and the start of line 23 below it was never recorded. A search that reads a line leaves the
+// file inside the document; Down and PgDn must still find no text below the window, and the
+// window must stay on the document's lines (it once scrolled on into lines read from wherever
+// the file stood).
+TEST_F(ShortDocument, NoTextFollowsTheWindowAfterASearch) {
+    namespace scan = console::scan;
+    const struct {
+        const char* Name;
+        int Before;  // puts the window on lines 1 to 22
+        int After;   // would read below the window
+    } cases[] = {
+        {"End, search, Down", scan::kEnd, scan::kDown},
+        {"End, search, PgDn", scan::kEnd, scan::kPgDn},
+        {"Home, search, PgDn", scan::kHome, scan::kPgDn},
+        {"PgUp, search, Down", scan::kPgUp, scan::kDown},
+    };
+    folder.Write("MANUAL.TXT", "alpha\r\nbeta\r\ngamma\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        // The search finds the H of alpha on line 1 and leaves the file just after that line.
+        con.AddKeys(
+            {ExtendedKey(c.Before), ExtendedKey(scan::kF3), "h", "\r", ExtendedKey(c.After)});
+        ASSERT_FALSE(View());  // the viewer waits for the next key
+        const std::string rows[] = {"alpha", "beta", "gamma"};
+        for (int row = 1; row <= 22; ++row) {
+            std::string expected = row <= 3 ? rows[row - 1] : "";
+            expected.resize(78, ' ');
+            EXPECT_EQ(con.Text(1 + row, 2, 78), expected) << "row " << row;
         }
         TearDown();
     }

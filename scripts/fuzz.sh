@@ -19,12 +19,19 @@ all_targets="fuzz_file_read_block fuzz_file_window fuzz_line_preparation fuzz_ke
 targets="${FUZZ_TARGETS:-$all_targets}"
 
 echo "== build the fuzz targets (clang, libFuzzer, ASan, UBSan)"
-CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DMANUAL_TESTS=OFF \
+mkdir -p "$build"
+# Assertions stay on (-O1 -g without NDEBUG), and so do the standard library's bounds checks.
+# shellcheck disable=SC2086
+if ! { CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DMANUAL_TESTS=OFF \
     -DMANUAL_BENCHMARKS=OFF -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" >/dev/null || exit 1
-# shellcheck disable=SC2086
-cmake --build "$build" -j "$(nproc)" --target $targets || exit 1
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" &&
+    cmake --build "$build" -j "$(nproc)" --target $targets; } >"$build/fuzz-build.log" 2>&1; then
+    tail -n 40 "$build/fuzz-build.log"
+    echo "the fuzz targets did not build"
+    echo "0 passed, $(echo $targets | wc -w) failed"
+    exit 1
+fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

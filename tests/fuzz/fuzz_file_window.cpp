@@ -69,9 +69,11 @@ void ShowLine(std::uint16_t choice) {
     int readable = std::min<int>(s.IndexedLines - 1, viewer::kIndexCapacity - 1);
     if (readable < 1) return;
     auto line = static_cast<std::int16_t>(1 + choice % readable);
-    if (line <= s.NextLine - 1 && line >= s.NextLine - s.Height) return;
-    support::FileSeek(s.FileHandle, s.LineOffsetTable[static_cast<std::size_t>(line)] - 1);
+    std::int32_t start = s.LineOffsetTable[static_cast<std::size_t>(line)];
+    if (start == 0) return;  // the search reads its lines in order from a recorded start
+    support::FileSeek(s.FileHandle, start - 1);
     viewer::ReadWholeLine();
+    if (line <= s.NextLine - 1 && line >= s.NextLine - s.Height) return;
     if (support::FileAtEnd(s.FileHandle) != 0) {
         s.NextLine = static_cast<std::int16_t>(line + 1);
     } else {

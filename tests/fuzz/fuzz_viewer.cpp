@@ -215,6 +215,7 @@ void RunProgram(const Options& o, const std::vector<std::uint8_t>& keyBytes,
             const fuzz::WindowOracle oracle(reference, o.Filter != 0);
             fuzz::CheckWindowState(oracle);
             fuzz::CheckShownMatch(oracle);
+            fuzz::CheckNoMatchReported(oracle, con);
         }
     }
     CheckPrintJobs(con, manualPrint, o.OrderForm ? &orderPrint : nullptr);

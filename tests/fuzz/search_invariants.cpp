@@ -1,9 +1,11 @@
 #include "fuzz/search_invariants.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "viewer/file_window.h"
 #include "viewer/search.h"
 #include "viewer/viewer_state.h"
 
@@ -23,7 +25,36 @@ bool HoldsAt(const std::string& line, int column, const std::string& text) {
            line.compare(at, text.size(), text) == 0;
 }
 
+// The line as the search looks at it: read from the table, or, when the indexer read it for
+// the search, prepared once more after upper-casing (with the filter on, that can differ).
+struct SearchedForms {
+    std::string FromTable;
+    std::string FromIndexer;
+};
+
+SearchedForms Searched(const std::string& raw, bool filter) {
+    return {ReferencePrepare(UpperCase(raw), filter),
+            ReferencePrepare(UpperCase(ReferencePrepare(raw, filter)), filter)};
+}
+
 }  // namespace
+
+void CheckNoMatchReported(const WindowOracle& oracle, const console::HeadlessConsole& con) {
+    constexpr std::uint8_t kBoxColor = 112;
+    bool boxShown = con.Text(5, 32, 16) == "Match not found!" && con.Text(4, 30, 1) == "\xC9" &&
+                    con.AttributeAt(5, 32) == kBoxColor && con.AttributeAt(4, 30) == kBoxColor;
+    if (!boxShown) return;
+    const viewer::SearchState& m = viewer::SearchMemory();
+    const std::string text(m.SearchText.data(), m.SearchText.size());
+    const bool filter = viewer::State().Filter != 0;
+    const int last = std::min(oracle.Document().LineCount(), viewer::kIndexCapacity - 1);
+    for (int k = 1; k <= last; ++k) {
+        SearchedForms forms = Searched(oracle.Document().Line(k).Text, filter);
+        bool inBoth = forms.FromTable.find(text) != std::string::npos &&
+                      forms.FromIndexer.find(text) != std::string::npos;
+        Require(!inBoth, "\"Match not found!\" only when no line holds the text");
+    }
+}
 
 void CheckShownMatch(const WindowOracle& oracle) {
     const viewer::SearchState& m = viewer::SearchMemory();
@@ -35,14 +66,9 @@ void CheckShownMatch(const WindowOracle& oracle) {
     Require(m.MatchRow == m.SearchLine - top + 1, "MatchRow is the matching line's row");
     const std::string text(m.SearchText.data(), m.SearchText.size());
     Require(!text.empty(), "a shown match has a search text");
-    const bool filter = s.Filter != 0;
-    const std::string& raw = oracle.Document().Line(m.SearchLine).Text;
-    // A line that the indexer read for the search arrives prepared and is prepared again after
-    // upper-casing; with the filter on, that can differ from a line read from the table.
-    const std::string fromTable = ReferencePrepare(UpperCase(raw), filter);
-    const std::string fromIndexer =
-        ReferencePrepare(UpperCase(ReferencePrepare(raw, filter)), filter);
-    Require(HoldsAt(fromTable, m.MatchColumn, text) || HoldsAt(fromIndexer, m.MatchColumn, text),
+    SearchedForms forms = Searched(oracle.Document().Line(m.SearchLine).Text, s.Filter != 0);
+    Require(HoldsAt(forms.FromTable, m.MatchColumn, text) ||
+                HoldsAt(forms.FromIndexer, m.MatchColumn, text),
             "the matching line holds the search text at MatchColumn");
 }
 

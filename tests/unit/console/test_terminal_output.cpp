@@ -4,168 +4,21 @@
 // locale without UTF-8, and nothing sent when nothing changed. The output goes to a file, so
 // no terminal is needed.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <vterm.h>
 
-#include <cstdlib>
-#include <memory>
-#include <optional>
+#include <cstdint>
 #include <string>
 
 #include "console/cp437.h"
-#include "console/terminal_console.h"
+#include "emulated_terminal.h"
 
 namespace console {
 namespace {
 
-// Curses colour numbers of the PC's 16 colours, in the PC's order (blue is curses 4, red 1,
-// brown is dark yellow 3, cyan 6; 8 to 15 the bright forms).
-constexpr int kPcInCurses[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-// Sets environment variables for the lifetime of a test and puts the old values back.
-class ScopedEnvironment {
- public:
-    void Set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) {
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                unsetenv(it->first.c_str());
-            }
-        }
-    }
-
- private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// A terminal console writing into a file; whatever it sends is fed to an emulator of the
-// same size.
-class EmulatedTerminal {
- public:
-    EmulatedTerminal(const char* term, int rows, int columns, bool utf8 = true)
-        : rows_(rows), columns_(columns) {
-        environment_.Set("LC_ALL", utf8 ? "C.UTF-8" : "C");
-        char name[] = "/tmp/terminal_output_XXXXXX";
-        output_ = mkstemp(name);
-        unlink(name);
-        input_ = dup(STDIN_FILENO);
-        TerminalOptions options;
-        options.InputFd = input_;
-        options.OutputFd = output_;
-        options.TermName = term;
-        options.Rows = rows;
-        options.Columns = columns;
-        options.RequireTerminal = false;
-        std::string whyNot;
-        console_ = OpenTerminalConsole(options, whyNot);
-        EXPECT_TRUE(console_) << whyNot;
-        vterm_ = vterm_new(rows, columns);
-        vterm_set_utf8(vterm_, utf8 ? 1 : 0);
-        screen_ = vterm_obtain_screen(vterm_);
-        vterm_screen_enable_altscreen(screen_, 1);
-        callbacks_.settermprop = &EmulatedTerminal::OnProperty;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~EmulatedTerminal() {
-        console_.reset();
-        vterm_free(vterm_);
-        close(output_);
-        close(input_);
-    }
-
-    TerminalConsole& Console() { return *console_; }
-    void Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
-        console_->Screen().Write(TextScreen::IndexOf(row, column), MakeCell(character, attribute));
-    }
-
-    // Presents the screen and hands the emulator what was sent; the bytes sent.
-    std::string Present() {
-        console_->Present();
-        std::string bytes = NewOutput();
-        vterm_input_write(vterm_, bytes.data(), bytes.size());
-        return bytes;
-    }
-
-    VTermScreenCell Cell(int row, int column) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell;
-    }
-    char32_t Character(int row, int column) const {
-        char32_t c = Cell(row, column).chars[0];
-        return c == 0 ? U' ' : c;  // erased cells hold 0
-    }
-    std::string RowText(int row) const {
-        std::string text;
-        for (int column = 1; column <= columns_; ++column) {
-            char32_t c = Character(row, column);
-            text += c < 0x80 ? static_cast<char>(c) : '?';
-        }
-        return text;
-    }
-    bool ScreenContains(const std::string& text) const {
-        for (int row = 1; row <= rows_; ++row) {
-            if (RowText(row).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    VTermPos Cursor() const {
-        VTermPos position{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-        return position;
-    }
-    bool CursorVisible() const { return cursorVisible_; }
-    int CursorShape() const { return cursorShape_; }
-
- private:
-    static int OnProperty(VTermProp property, VTermValue* value, void* user) {
-        auto* self = static_cast<EmulatedTerminal*>(user);
-        if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
-        if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
-        return 1;
-    }
-    std::string NewOutput() {
-        off_t end = lseek(output_, 0, SEEK_END);
-        std::string bytes(static_cast<std::size_t>(end - read_), '\0');
-        ssize_t n = pread(output_, bytes.data(), bytes.size(), read_);
-        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        read_ = end;
-        return bytes;
-    }
-
-    ScopedEnvironment environment_;
-    int rows_;
-    int columns_;
-    int output_ = -1;
-    int input_ = -1;
-    off_t read_ = 0;
-    std::unique_ptr<TerminalConsole> console_;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    bool cursorVisible_ = true;
-    int cursorShape_ = 0;
-};
-
-int ForegroundIndex(const VTermScreenCell& cell) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
-    return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -2;
-}
-int BackgroundIndex(const VTermScreenCell& cell) {
-    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
-    return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -2;
-}
+using emulation::BackgroundIndex;
+using emulation::EmulatedTerminal;
+using emulation::ForegroundIndex;
+using emulation::kPcInCurses;
+using emulation::ScopedEnvironment;
 
 TEST(TerminalOutput, EveryByteReachesItsCellAsItsGlyph) {
     EmulatedTerminal terminal("xterm-256color", 25, 80);

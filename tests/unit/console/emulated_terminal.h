@@ -1,0 +1,295 @@
+// A terminal console whose output goes to a file and from there into a terminal emulator
+// (libvterm) of the same size, for reading back what the terminal shows: characters, colours,
+// attributes and the cursor. The expected look of a cell is worked out here from the PC's own
+// colour numbers, independently of the console's tables.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/terminal_console.h"
+
+namespace console::emulation {
+
+// Curses colour numbers of the PC's 16 colours, in the PC's order (blue is curses 4, red 1,
+// brown is dark yellow 3, cyan 6; 8 to 15 the bright forms).
+constexpr int kPcInCurses[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// Sets environment variables for the lifetime of a test and puts the old values back.
+class ScopedEnvironment {
+ public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first.c_str());
+            }
+        }
+    }
+
+ private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+inline int ForegroundIndex(const VTermScreenCell& cell) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -2;
+}
+inline int BackgroundIndex(const VTermScreenCell& cell) {
+    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
+    return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -2;
+}
+
+// How the terminal shows colours: the PC's sixteen as themselves, eight with bright as bold,
+// or none.
+enum class Shades { Sixteen, Eight, None };
+
+class EmulatedTerminal {
+ public:
+    EmulatedTerminal(const char* term, int rows, int columns, bool utf8 = true)
+        : rows_(rows), columns_(columns) {
+        environment_.Set("LC_ALL", utf8 ? "C.UTF-8" : "C");
+        char name[] = "/tmp/terminal_output_XXXXXX";
+        output_ = mkstemp(name);
+        unlink(name);
+        input_ = dup(STDIN_FILENO);
+        TerminalOptions options;
+        options.InputFd = input_;
+        options.OutputFd = output_;
+        options.TermName = term;
+        options.Rows = rows;
+        options.Columns = columns;
+        options.RequireTerminal = false;
+        std::string whyNot;
+        console_ = OpenTerminalConsole(options, whyNot);
+        EXPECT_TRUE(console_) << whyNot;
+        vterm_ = vterm_new(rows, columns);
+        vterm_set_utf8(vterm_, utf8 ? 1 : 0);
+        screen_ = vterm_obtain_screen(vterm_);
+        vterm_screen_enable_altscreen(screen_, 1);
+        callbacks_.settermprop = &EmulatedTerminal::OnProperty;
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~EmulatedTerminal() {
+        console_.reset();
+        vterm_free(vterm_);
+        close(output_);
+        close(input_);
+    }
+    EmulatedTerminal(const EmulatedTerminal&) = delete;
+    EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
+
+    TerminalConsole& Console() { return *console_; }
+    void Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
+        console_->Screen().Write(TextScreen::IndexOf(row, column), MakeCell(character, attribute));
+    }
+    void PutText(int row, int column, const std::string& text, std::uint8_t attribute) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            Put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attribute);
+        }
+    }
+
+    // Presents the screen and hands the emulator what was sent; the bytes sent.
+    std::string Present() {
+        console_->Present();
+        return Take();
+    }
+    // Hands the emulator whatever reached the terminal since the last look; those bytes.
+    std::string Take() {
+        std::string bytes = NewOutput();
+        vterm_input_write(vterm_, bytes.data(), bytes.size());
+        return bytes;
+    }
+
+    VTermScreenCell Cell(int row, int column) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+        return cell;
+    }
+    char32_t Character(int row, int column) const {
+        char32_t c = Cell(row, column).chars[0];
+        return c == 0 ? U' ' : c;  // erased cells hold 0
+    }
+    std::string RowText(int row) const {
+        std::string text;
+        for (int column = 1; column <= columns_; ++column) {
+            char32_t c = Character(row, column);
+            text += c < 0x80 ? static_cast<char>(c) : '?';
+        }
+        return text;
+    }
+    bool ScreenContains(const std::string& text) const {
+        for (int row = 1; row <= rows_; ++row) {
+            if (RowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    VTermPos Cursor() const {
+        VTermPos position{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+        return position;
+    }
+    bool CursorVisible() const { return cursorVisible_; }
+    int CursorShape() const { return cursorShape_; }
+
+    // Every cell the console's screen puts on the terminal against what the emulator shows,
+    // and every cell of the terminal beyond the screen against a blank in its own colours;
+    // the first difference, or nothing.
+    std::string ScreenDifference(Shades shades) const {
+        for (int row = 1; row <= rows_; ++row) {
+            for (int column = 1; column <= columns_; ++column) {
+                std::string problem = row <= kScreenRows && column <= kScreenColumns
+                                          ? CellDifference(row, column, shades)
+                                          : OutsideDifference(row, column, shades);
+                if (!problem.empty()) {
+                    return "row " + std::to_string(row) + " column " + std::to_string(column) +
+                           ": " + problem;
+                }
+            }
+        }
+        return {};
+    }
+
+ private:
+    static int OnProperty(VTermProp property, VTermValue* value, void* user) {
+        auto* self = static_cast<EmulatedTerminal*>(user);
+        if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
+        if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+        return 1;
+    }
+    std::string NewOutput() {
+        off_t end = lseek(output_, 0, SEEK_END);
+        std::string bytes(static_cast<std::size_t>(end - read_), '\0');
+        ssize_t n = pread(output_, bytes.data(), bytes.size(), read_);
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        read_ = end;
+        return bytes;
+    }
+
+    // The look a PC attribute has on a monochrome display, for the attributes the tests use:
+    // bold for a bright foreground, reverse where the background is the lighter colour.
+    static std::string MonochromeLook(std::uint8_t attribute) {
+        switch (attribute & 0x7F) {
+            case 0x07:
+                return "";
+            case 0x08:
+            case 0x0F:
+            case 0x1F:
+            case 0x4E:
+                return "b";
+            case 0x70:
+            case 0x71:
+                return "r";
+            default:
+                ADD_FAILURE() << "no monochrome look listed for attribute " << int{attribute};
+                return "?";
+        }
+    }
+
+    std::string CellDifference(int row, int column, Shades shades) const {
+        console::Cell wanted = console_->Screen().Read(TextScreen::IndexOf(row, column));
+        std::uint8_t byte = CellCharacter(wanted);
+        std::uint8_t attribute = CellAttribute(wanted);
+        char32_t glyph = (byte == 0 || byte == 255) ? U' ' : Cp437ToUnicode(byte);
+        VTermScreenCell cell = Cell(row, column);
+        if (Character(row, column) != glyph) {
+            return "character " + std::to_string(Character(row, column)) + ", expected " +
+                   std::to_string(glyph);
+        }
+        bool blank = glyph == U' ';
+        std::string shown = Look(cell, shades, blank);
+        std::string expected = ExpectedLook(attribute, shades, blank);
+        if (shown != expected) return "look " + shown + ", expected " + expected;
+        return {};
+    }
+
+    // Colours as curses numbers and the attributes that show, as text. A blank shows only its
+    // background (and reverse video, in monochrome).
+    static std::string Look(const VTermScreenCell& cell, Shades shades, bool blank) {
+        int foreground = ForegroundIndex(cell);
+        int background = BackgroundIndex(cell);
+        if (shades == Shades::Eight) {
+            // Light grey on black is sent as the terminal's default colours.
+            if (foreground == -1) foreground = 7;
+            if (background == -1) background = 0;
+        }
+        std::string look = "bg " + std::to_string(background);
+        if (shades == Shades::None) look += cell.attrs.reverse ? " r" : "";
+        if (blank) return look;
+        look += " fg " + std::to_string(foreground);
+        if (shades != Shades::None && cell.attrs.reverse) look += " r";
+        if (cell.attrs.bold) look += " b";
+        if (cell.attrs.blink) look += " k";
+        return look;
+    }
+
+    static std::string ExpectedLook(std::uint8_t attribute, Shades shades, bool blank) {
+        int foreground = kPcInCurses[attribute & 15];
+        int background = kPcInCurses[(attribute >> 4) & 7];
+        bool bold = false;
+        bool reverse = false;
+        if (shades == Shades::Eight) {
+            foreground = kPcInCurses[attribute & 7];
+            bold = (attribute & 8) != 0;
+        }
+        if (shades == Shades::None) {
+            std::string mono = MonochromeLook(attribute);
+            foreground = background = -1;
+            bold = mono.find('b') != std::string::npos;
+            reverse = mono.find('r') != std::string::npos;
+        }
+        std::string look = "bg " + std::to_string(background);
+        if (shades == Shades::None) look += reverse ? " r" : "";
+        if (blank) return look;
+        look += " fg " + std::to_string(foreground);
+        if (bold) look += " b";
+        if (attribute & 0x80) look += " k";
+        return look;
+    }
+
+    // Outside the screen a blank in the terminal's own colours; in 8-colour mode black, which
+    // is taken to be those, may be sent for them.
+    std::string OutsideDifference(int row, int column, Shades shades) const {
+        VTermScreenCell cell = Cell(row, column);
+        if (Character(row, column) != U' ') return "a character outside the screen";
+        int background = BackgroundIndex(cell);
+        if (background == 0 && shades == Shades::Eight) background = -1;
+        if (background != -1) return "a coloured cell outside the screen";
+        return {};
+    }
+
+    ScopedEnvironment environment_;
+    int rows_;
+    int columns_;
+    int output_ = -1;
+    int input_ = -1;
+    off_t read_ = 0;
+    std::unique_ptr<TerminalConsole> console_;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    VTermScreenCallbacks callbacks_{};
+    bool cursorVisible_ = true;
+    int cursorShape_ = 0;
+};
+
+}  // namespace console::emulation

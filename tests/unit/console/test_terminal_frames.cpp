@@ -1,0 +1,305 @@
+// Frames after the first, read back through a terminal emulator (libvterm): a viewing session
+// of scrolled lines, pages, a box with its shadow and the cursor, and the shell's colours,
+// must leave every cell exactly right under terminals with line insertion and a scroll region
+// (xterm, the Linux console), with line insertion only and no back-colour erase (ansi), and
+// with a scroll region only and no colours (vt100); a line of scrolling is sent as a move of
+// the rows; a terminal larger than the screen keeps its own colours outside it; and curses,
+// told what the terminal shows, repaints it exactly and has nothing more to send.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/terminal_curses.h"
+#include "emulated_terminal.h"
+
+namespace console {
+namespace {
+
+using emulation::EmulatedTerminal;
+using emulation::Shades;
+
+constexpr std::uint8_t kWindow = 0x1F;  // bright white on blue
+constexpr std::uint8_t kBar = 0x71;     // blue on light grey
+constexpr std::uint8_t kBox = 0x70;     // black on light grey
+constexpr std::uint8_t kShadow = 0x08;  // dark grey on black
+constexpr std::uint8_t kShell = 0x07;   // light grey on black
+constexpr std::uint8_t kBright = 0x0F;  // bright white on black
+
+struct Terminal {
+    const char* Term;
+    Shades Colours;
+};
+
+constexpr Terminal kTerminals[] = {
+    {"xterm-256color", Shades::Sixteen},
+    {"linux", Shades::Eight},
+    {"ansi", Shades::Eight},
+    {"vt100", Shades::None},
+};
+
+// Line n of the document: words of varying length, every seventh line empty.
+std::string Line(int n) {
+    if (n % 7 == 0) return {};
+    char number[16];
+    std::snprintf(number, sizeof number, "Line %04d ", n);
+    std::string line = number;
+    static const std::string kWords = "the dealer leads a card and the others follow suit ";
+    int length = 20 + (n * 13) % 55;
+    while (static_cast<int>(line.size()) < length) line += kWords[line.size() % kWords.size()];
+    return line;
+}
+
+// The viewer's screen showing the document from line `top`: the frame with its title, the
+// text, the right bar's diamond at `vertical` and the bottom bar's at `horizontal`, and the
+// key-help line.
+void DrawViewer(EmulatedTerminal& t, int top, int vertical, int horizontal) {
+    t.Put(1, 1, 0xC9, kWindow);
+    for (int column = 2; column <= 79; ++column) t.Put(1, column, 0xCD, kWindow);
+    t.Put(1, 80, 0xBB, kWindow);
+    t.PutText(1, 34, "[ MANUAL.TXT ]", kWindow);
+    for (int row = 2; row <= 23; ++row) {
+        std::string text = Line(top + row - 2);
+        text.resize(78, ' ');
+        t.Put(row, 1, 0xBA, kWindow);
+        t.PutText(row, 2, text, kWindow);
+        std::uint8_t bar = row == 2 ? 0x18 : row == 23 ? 0x19 : row == 3 + vertical ? 0x04 : 0xB1;
+        t.Put(row, 80, bar, kBar);
+    }
+    t.Put(24, 1, 0xC8, kWindow);
+    t.Put(24, 2, 0x1B, kBar);
+    for (int column = 3; column <= 78; ++column) {
+        t.Put(24, column, column == 3 + horizontal ? 0x04 : 0xB1, kBar);
+    }
+    t.Put(24, 79, 0x1A, kBar);
+    t.Put(24, 80, 0xBC, kWindow);
+    std::string help = " ESC-Exit   \x18\x19-Scroll   PgUp/PgDn-Page   F3-Search   P-Print";
+    help.resize(80, ' ');
+    t.PutText(25, 1, help, kWindow);
+}
+
+// The search box over the text, with its shadow on the right and below.
+void DrawBox(EmulatedTerminal& t) {
+    for (int row = 9; row <= 13; ++row) t.PutText(row, 20, std::string(40, ' '), kBox);
+    t.PutText(11, 22, "Find:", kBox);
+    for (int row = 10; row <= 14; ++row) t.PutText(row, 60, "  ", kShadow);
+    t.PutText(14, 22, std::string(38, ' '), kShadow);
+}
+
+// The shell's screen: light grey on black with a line in bright white.
+void DrawShell(EmulatedTerminal& t) {
+    for (int row = 1; row <= 25; ++row) t.PutText(row, 1, std::string(80, ' '), kShell);
+    t.PutText(3, 5, "The manual could not be found.", kBright);
+}
+
+// The characters among bytes sent to the terminal, without its control sequences.
+std::string PrintedText(const std::string& bytes) {
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        unsigned char c = static_cast<unsigned char>(bytes[at]);
+        if (c == 0x1B && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            at += 2;
+            while (at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7E)) ++at;
+        } else if (c == 0x1B) {
+            ++at;
+        } else if (c >= 0x20) {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
+struct Step {
+    const char* Name;
+    void (*Draw)(EmulatedTerminal&);
+};
+
+void Show(EmulatedTerminal& t, int top, int vertical) {
+    DrawViewer(t, top, vertical, 1);
+    t.Console().ShowCursor(false);
+}
+
+constexpr Step kSession[] = {
+    {"first page", [](EmulatedTerminal& t) { DrawViewer(t, 1, 0, 0); }},
+    {"Down", [](EmulatedTerminal& t) { Show(t, 2, 0); }},
+    {"Down", [](EmulatedTerminal& t) { Show(t, 3, 0); }},
+    {"Down, the diamond moves", [](EmulatedTerminal& t) { Show(t, 4, 1); }},
+    {"Up", [](EmulatedTerminal& t) { Show(t, 3, 1); }},
+    {"Up, the diamond moves", [](EmulatedTerminal& t) { Show(t, 2, 0); }},
+    {"PgDn", [](EmulatedTerminal& t) { Show(t, 24, 2); }},
+    {"the search box and its cursor",
+     [](EmulatedTerminal& t) {
+         DrawBox(t);
+         t.Console().Locate(11, 28);
+         t.Console().ShowCursor(true);
+     }},
+    {"a letter typed",
+     [](EmulatedTerminal& t) {
+         t.Put(11, 28, 'q', kBox);
+         t.Console().Locate(11, 29);
+     }},
+    {"the box gone", [](EmulatedTerminal& t) { Show(t, 24, 2); }},
+    {"Down", [](EmulatedTerminal& t) { Show(t, 25, 2); }},
+    {"Down, the diamond moves", [](EmulatedTerminal& t) { Show(t, 26, 3); }},
+    {"PgUp", [](EmulatedTerminal& t) { Show(t, 4, 0); }},
+    {"the shell's screen",
+     [](EmulatedTerminal& t) {
+         DrawShell(t);
+         t.Console().Locate(1, 1);
+         t.Console().ShowCursor(true);
+     }},
+    {"the viewer again", [](EmulatedTerminal& t) { Show(t, 1, 0); }},
+};
+
+// Plays the session; every frame must be on the terminal exactly.
+void PlaySession(EmulatedTerminal& terminal, Shades shades) {
+    for (const Step& step : kSession) {
+        SCOPED_TRACE(step.Name);
+        step.Draw(terminal);
+        terminal.Present();
+        ASSERT_EQ(terminal.ScreenDifference(shades), "");
+    }
+}
+
+TEST(TerminalFrames, EveryFrameOfAViewingSessionIsExact) {
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.Term);
+        EmulatedTerminal terminal(t.Term, 25, 80);
+        PlaySession(terminal, t.Colours);
+        // ansi and vt100 cannot hide their cursor.
+        if (t.Colours != Shades::None && std::string(t.Term) != "ansi") {
+            EXPECT_FALSE(terminal.CursorVisible());
+        }
+    }
+}
+
+TEST(TerminalFrames, TheCursorStandsWhereTheConsoleHasIt) {
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.Term);
+        EmulatedTerminal terminal(t.Term, 25, 80);
+        DrawViewer(terminal, 1, 0, 0);
+        terminal.Present();
+        DrawBox(terminal);
+        terminal.Console().Locate(11, 28);
+        terminal.Console().ShowCursor(true);
+        terminal.Present();
+        EXPECT_TRUE(terminal.CursorVisible());
+        EXPECT_EQ(terminal.Cursor().row, 10);
+        EXPECT_EQ(terminal.Cursor().col, 27);
+        terminal.Put(11, 28, 'q', kBox);
+        terminal.Console().Locate(11, 29);
+        terminal.Present();
+        EXPECT_EQ(terminal.Cursor().row, 10);
+        EXPECT_EQ(terminal.Cursor().col, 28);
+        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
+    }
+}
+
+// Down moves the window's rows by one: the terminal moves them, and of the text only the new
+// line is sent.
+TEST(TerminalFrames, ALineOfScrollingIsSentAsAMoveOfTheRows) {
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.Term);
+        EmulatedTerminal terminal(t.Term, 25, 80);
+        DrawViewer(terminal, 1, 0, 0);
+        terminal.Present();
+        DrawViewer(terminal, 2, 0, 0);
+        std::string sent = terminal.Present();
+        EXPECT_NE(sent.find(Line(23)), std::string::npos);
+        for (int line : {2, 10, 22}) {
+            SCOPED_TRACE(line);
+            EXPECT_EQ(sent.find(Line(line).substr(0, 9)), std::string::npos);
+        }
+        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
+        DrawViewer(terminal, 1, 0, 0);
+        sent = terminal.Present();
+        EXPECT_NE(sent.find(Line(1)), std::string::npos);
+        EXPECT_EQ(sent.find(Line(12).substr(0, 9)), std::string::npos);
+        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
+    }
+}
+
+// Rows and columns past the screen are the terminal's own: scrolling the window's rows, or
+// clearing, never colours them.
+TEST(TerminalFrames, ALargerTerminalKeepsItsOwnColoursOutsideTheScreen) {
+    for (const char* term : {"xterm-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        EmulatedTerminal terminal(term, 30, 100);
+        PlaySession(terminal, std::string(term) == "linux" ? Shades::Eight : Shades::Sixteen);
+    }
+}
+
+TEST(TerminalFrames, TwentyFourRowsScrollWithoutTheLastRow) {
+    EmulatedTerminal terminal("xterm-256color", 24, 80);
+    PlaySession(terminal, Shades::Sixteen);
+    EXPECT_FALSE(terminal.ScreenContains("ESC-Exit"));
+}
+
+// curses keeps the terminal's modes and repaints the screen itself when the program comes
+// back from a stop; it must know what the frames put there.
+TEST(TerminalFrames, CursesKnowsWhatTheTerminalShows) {
+    for (const Terminal& t : kTerminals) {
+        SCOPED_TRACE(t.Term);
+        EmulatedTerminal terminal(t.Term, 25, 80);
+        for (int top : {1, 2, 3, 2, 30}) {
+            DrawViewer(terminal, top, top % 5, 1);
+            terminal.Present();
+        }
+        DrawBox(terminal);
+        terminal.Console().Locate(11, 28);
+        terminal.Console().ShowCursor(true);
+        terminal.Present();
+        // An update with nothing to do sends no cell and leaves the cursor where it is.
+        doupdate();
+        std::string sent = terminal.Take();
+        EXPECT_EQ(PrintedText(sent), "");
+        EXPECT_EQ(terminal.Cursor().row, 10);
+        EXPECT_EQ(terminal.Cursor().col, 27);
+        // A repaint from curses' own record is the same screen.
+        clearok(curscr, TRUE);
+        doupdate();
+        terminal.Take();
+        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
+        EXPECT_EQ(terminal.Cursor().row, 10);
+        EXPECT_EQ(terminal.Cursor().col, 27);
+        // And the frames go on from there.
+        DrawViewer(terminal, 31, 0, 1);
+        terminal.Console().ShowCursor(false);
+        terminal.Present();
+        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
+    }
+}
+
+// Going over to the terminal's own colours (light grey on black in 8-colour mode, or for the
+// clear of a terminal larger than the screen), curses holds back a colour reset of its own;
+// whatever curses sends later (the bell here) must not change the colours of the cells that
+// follow in the same look.
+TEST(TerminalFrames, ColoursHoldWhenCursesSendsSomethingBetweenFrames) {
+    struct Case {
+        const char* Term;
+        int Rows;
+        int Columns;
+        Shades Colours;
+    };
+    for (const Case& c :
+         {Case{"linux", 25, 80, Shades::Eight}, Case{"xterm-256color", 30, 100, Shades::Sixteen}}) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, c.Rows, c.Columns);
+        DrawShell(terminal);
+        terminal.PutText(25, 1, std::string(80, ' '), kWindow);
+        terminal.Present();
+        beep();
+        terminal.PutText(25, 5, "in the window's colours", kWindow);
+        terminal.Present();
+        beep();
+        terminal.PutText(24, 5, "bright white", kBright);
+        terminal.PutText(25, 40, "blue again", kWindow);
+        terminal.Present();
+        terminal.Take();
+        EXPECT_EQ(terminal.ScreenDifference(c.Colours), "");
+    }
+}
+
+}  // namespace
+}  // namespace console

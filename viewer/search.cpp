@@ -114,16 +114,22 @@ bool AdvanceSearchLine() {
 // that found a match before ends only with a match, which exists while the document is as it
 // was; a document rewritten under the viewer may have lost it, so a search also ends once it
 // has wrapped in this call and passed its start line, rather than run for ever.
+//
+// The start line is passed once the search moves on from it a second time: to the line after
+// it, or, from line 699 (a window of one row on the last line that can be shown), by wrapping
+// to line 1, as no line after it can be examined.
 bool FindNextMatch() {
     SearchState& m = memory;
     bool wrappedHere = false;
+    int movesFromStartLine = 0;
     for (;;) {
         if (m.MatchColumn == 0) LoadSearchLine();
         FindInSearchLine();
         if (m.MatchColumn != 0) return true;
+        if (m.SearchLine == m.SearchStartLine) ++movesFromStartLine;
         if (AdvanceSearchLine()) wrappedHere = true;
-        if (m.SearchWrapped == 1 && m.SearchLine > m.SearchStartLine &&
-            (m.SearchFound == 0 || wrappedHere)) {
+        const bool passedStart = m.SearchLine > m.SearchStartLine || movesFromStartLine >= 2;
+        if (m.SearchWrapped == 1 && passedStart && (m.SearchFound == 0 || wrappedHere)) {
             return false;
         }
     }

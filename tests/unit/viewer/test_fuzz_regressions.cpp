@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "viewer/viewer_state.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -46,6 +47,27 @@ TEST_F(SearchInAnyWindow, AMatchBelowTheWindowIsShownAndHighlighted) {
                 EXPECT_NE(shown, "xx foo") << "row " << row;
             }
         }
+        TearDown();
+    }
+}
+
+// A search for a text that occurs nowhere ends with "Match not found!" wherever it starts. A
+// window of one row can stand on line 699, the last line that can be shown; a search starting
+// there once never ended, as the line after its start is never reached (the search wraps to
+// line 1 from there). Were it to loop again, this test would hang until the test run's
+// timeout stops it.
+TEST_F(SearchInAnyWindow, ATextThatOccursNowhereIsReportedFromTheLastLine) {
+    const std::int16_t heights[] = {1, 2, 22};
+    folder.Write("MANUAL.TXT", testing_support::NumberedDocument(750));
+    for (std::int16_t h : heights) {
+        SCOPED_TRACE("window of " + std::to_string(h) + " rows");
+        SetUp();
+        height = h;
+        con.AddKeys({ExtendedKey(console::scan::kEnd), ExtendedKey(console::scan::kF3), "z", "z",
+                     "z", "\r"});
+        ASSERT_FALSE(View());  // the message waits for a key
+        EXPECT_EQ(viewer::State().NextLine, 700);
+        EXPECT_EQ(con.Text(5, 32, 16), "Match not found!");
         TearDown();
     }
 }

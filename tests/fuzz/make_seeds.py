@@ -66,6 +66,8 @@ def viewer_seeds():
     print_fault = viewer_keys("pgdn", "P", "1", "x!", "esc!")
     no_order = viewer_keys("p", "2", "x!", "down", "esc")
     quit_print = viewer_keys("P", "1", "Q", "q", "esc")
+    last_line = viewer_keys("end", "f3", "x", "x", "enter", "x!", "esc!")
+    short_keys = viewer_keys("end", "f3", "a", "enter", "down", "pgdn", "esc")
     manual = manual_text(80)
     # flags: 1 order form, 2 order form is the manual, 4 fault, 8 out of paper, 0x40 geometry.
     return {
@@ -73,6 +75,12 @@ def viewer_seeds():
         "printer_fault": print_fault + manual + params(1 | 2 | 4 | 8, 0, 0, 40, 0, len(print_fault)),
         "missing_order_form": no_order + manual_text(5) + params(0, 0, 0, 0, 0, len(no_order)),
         "quit_printing": quit_print + odd_document() + params(1 | 2, 0, 0, 0, 3, len(quit_print)),
+        # A window of one row on line 699 of 768 lines, searching for a text that is nowhere.
+        "last_line_search": last_line + manual_text(12) + params(0x40, 0, 0, 0, 63, 78 - 3, 0, 0,
+                                                                len(last_line)),
+        # A document shorter than the window: End, a search that leaves the file inside it, Down.
+        "short_document": short_keys + b"alpha\r\nbeta\r\ngamma\r\n" + params(
+            0, 0, 0, 0, 0, len(short_keys)),
         # 0x40: a window of 20 by 6 with the filter on.
         "narrow_window": search + odd_document() + params(0x40, 0, 0, 0, 1, 20 - 3, 6 - 1, 1,
                                                           len(search)),

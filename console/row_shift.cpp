@@ -4,7 +4,9 @@
 #include "console/row_shift.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace console {
 namespace {
@@ -16,13 +18,11 @@ constexpr int kMoveCost = 24;
 // Cells equal between row `a` of `first` and row `b` of `second`. Most rows are equal whole or
 // not at all: a whole comparison comes first.
 int EqualCells(const ScreenCells& first, int a, const ScreenCells& second, int b) {
-    auto from = static_cast<std::size_t>(a * kScreenColumns);
-    auto to = static_cast<std::size_t>(b * kScreenColumns);
-    if (std::memcmp(&first[from], &second[to], kScreenColumns * sizeof(Cell)) == 0) {
-        return kScreenColumns;
-    }
+    const Cell* x = &first[static_cast<std::size_t>(a * kScreenColumns)];
+    const Cell* y = &second[static_cast<std::size_t>(b * kScreenColumns)];
+    if (std::memcmp(x, y, kScreenColumns * sizeof(Cell)) == 0) return kScreenColumns;
     int equal = 0;
-    for (std::size_t c = 0; c < kScreenColumns; ++c) equal += first[from + c] == second[to + c];
+    for (int c = 0; c < kScreenColumns; ++c) equal += x[c] == y[c];
     return equal;
 }
 
@@ -48,25 +48,40 @@ struct Candidate {
     int Gain = 0;
 };
 
-// The best band in one direction: the moved rows' gains summed, the incoming row's loss taken.
+// The best band in one direction: the moved rows' gains summed, less the incoming row's loss
+// (it is sent whole, where without the move only its changed cells would have been: its
+// unchanged cells are the loss). Moving up, rows first..last take the rows below them and
+// last + 1 comes in; moving down, rows first..last take the rows above them and first - 1
+// comes in. With the gains' running sums this is one pass: the band ending at each row is
+// best begun where the sum before it (with the incoming row's loss, moving down) is least.
 Candidate BestBand(const Scores& scores, int rows, bool up) {
     const auto& moved = up ? scores.Above : scores.Below;
+    auto same = [&](int r) { return scores.Same[static_cast<std::size_t>(r)]; };
     Candidate best;
-    for (int first = 0; first < rows; ++first) {
-        int sum = 0;
-        for (int last = first; last < rows; ++last) {
-            auto at = static_cast<std::size_t>(last);
-            sum += moved[at] - scores.Same[at];
-            // Moving up, rows first..last take the rows below them and last + 1 comes in;
-            // moving down, rows first..last take the rows above them and first - 1 comes in.
-            int incoming = up ? last + 1 : first - 1;
-            if (incoming < 0 || incoming >= rows) continue;
-            // The incoming row is sent whole, where without the move only its changed cells
-            // would have been: its unchanged cells are the loss.
-            int gain = sum - scores.Same[static_cast<std::size_t>(incoming)];
-            if (gain <= best.Gain) continue;
-            best.Gain = gain;
-            best.Shift = up ? RowShift{first, incoming, true} : RowShift{incoming, last, false};
+    int sum = 0;  // the gains of rows 0 .. last
+    // The least cost before a band's first row, and that row: moving up the gains before it;
+    // moving down, where the band begins at row 1 at least, those and the incoming row's loss.
+    int leastBefore = up ? 0 : std::numeric_limits<int>::max();
+    int leastFirst = up ? 0 : 1;
+    for (int last = 0; last < rows; ++last) {
+        int before = sum;
+        sum += moved[static_cast<std::size_t>(last)] - same(last);
+        if (up) {
+            if (before < leastBefore) {
+                leastBefore = before;
+                leastFirst = last;
+            }
+            if (last + 1 >= rows) continue;
+            int gain = sum - leastBefore - same(last + 1);
+            if (gain > best.Gain) best = {RowShift{leastFirst, last + 1, true}, gain};
+        } else {
+            if (last == 0) continue;
+            if (before + same(last - 1) < leastBefore) {
+                leastBefore = before + same(last - 1);
+                leastFirst = last;
+            }
+            int gain = sum - leastBefore;
+            if (gain > best.Gain) best = {RowShift{leastFirst - 1, last, false}, gain};
         }
     }
     return best;

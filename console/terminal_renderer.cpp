@@ -201,25 +201,29 @@ void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
 // only where everything is painted afresh, and then it is filled first.)
 void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
                                         const std::optional<RowShift>& shift) {
-    int shownCells = ShownRows() * kScreenColumns;
     int incoming = shift ? IncomingRow(*shift) : -1;
     for (WINDOW* window : {newscr, curscr}) {
         if (!before) werase(window);
-        if (shift) {
-            scrollok(window, TRUE);
-            wsetscrreg(window, shift->Top, shift->Bottom);
-            wscrl(window, shift->Up ? 1 : -1);
-            wsetscrreg(window, 0, getmaxy(window) - 1);
-            scrollok(window, FALSE);
-        }
-        for (int index = 0; index < shownCells; ++index) {
-            auto at = static_cast<std::size_t>(index);
-            if (!before || cells[at] != (*before)[at] || index / kScreenColumns == incoming) {
-                PutCell(window, index, cells[at]);
-            }
-        }
-        untouchwin(window);
+        if (!shift) continue;
+        scrollok(window, TRUE);
+        wsetscrreg(window, shift->Top, shift->Bottom);
+        wscrl(window, shift->Up ? 1 : -1);
+        wsetscrreg(window, 0, getmaxy(window) - 1);
+        scrollok(window, FALSE);
     }
+    // The cells go into the next frame, and the rows they changed are copied from there.
+    for (int row = 0; row < ShownRows(); ++row) {
+        bool changed = false;
+        for (int column = 0; column < kScreenColumns; ++column) {
+            auto at = static_cast<std::size_t>(row * kScreenColumns + column);
+            if (before && cells[at] == (*before)[at] && row != incoming) continue;
+            PutCell(newscr, static_cast<int>(at), cells[at]);
+            changed = true;
+        }
+        if (changed) copywin(newscr, curscr, row, 0, row, 0, row, kScreenColumns - 1, FALSE);
+    }
+    untouchwin(newscr);
+    untouchwin(curscr);
     // The next frame's cursor is where curses' next update leaves the terminal's.
     wmove(newscr, parked_.Row, parked_.Column);
     if (!before) {

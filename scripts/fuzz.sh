@@ -7,6 +7,11 @@
 #   FUZZ_SECONDS=30   seconds per target (default 30)
 #   FUZZ_TARGETS="fuzz_viewer fuzz_key_decoder"   run only these (default: all)
 #   FUZZ_JOBS=1       parallel fuzzing processes per target (default 1)
+#
+# A finding is replayed by running the target on it: build-fuzz/tests/fuzz/<target> <file>.
+# A longer run that keeps what it learns: build-fuzz/tests/fuzz/<target> <corpus folder>
+# tests/fuzz/corpus/<target> -max_total_time=3600 -timeout=10 -max_len=65536 (new inputs go to
+# the first folder).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
@@ -46,6 +51,7 @@ for target in $targets; do
     seeds="$top/tests/fuzz/corpus/$target"
     [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
     echo "== $target: ${seconds}s"
+    rm -f "$work"/fuzz-*.log
     args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536
         -artifact_prefix="$findings/" -print_final_stats=1)
     # Parallel runs share the corpus copy; each worker writes its own log next to it.
@@ -56,6 +62,7 @@ for target in $targets; do
         grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units)" "$work/$target.log" | tail -n 1
     else
         failed=$((failed + 1))
+        cp "$work/$target.log" "$work"/fuzz-*.log "$findings/" 2>/dev/null
         tail -n 60 "$work/$target.log"
         echo "$target FAILED; inputs in $findings"
     fi

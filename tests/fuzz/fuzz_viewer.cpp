@@ -87,6 +87,7 @@ const std::vector<std::string>& KeyAlphabet() {
         ExtendedKey(scan::kF3),
         ExtendedKey(scan::kDown),
         ExtendedKey(scan::kRight),
+        ExtendedKey(scan::kAltC),  // clears the search field
     };
     return keys;
 }

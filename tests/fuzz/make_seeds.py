@@ -15,7 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Key alphabet of fuzz_viewer, by name.
 KEYS = ["down", "pgdn", "up", "pgup", "left", "right", "home", "end", "ctrlleft", "f3", "esc",
         "enter", "P", "p", "1", "2", "3", "Q", "q", "e", "a", "space", "E", "bs", "tab", "del",
-        "ins", "f1", "ctrlright", "ctrlend", "x", "e-acute", "ctrl-y", "f3b", "downb", "rightb"]
+        "ins", "f1", "ctrlright", "ctrlend", "x", "e-acute", "ctrl-y", "f3b", "downb", "rightb",
+        "altc"]
 
 
 def params(*values):

@@ -2,6 +2,7 @@
 // kept in step with the terminal, the cursor and the notice.
 #include "console/terminal_renderer.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -264,11 +265,18 @@ void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
     out += bytes;
 }
 
+// The whole frame goes out: a terminal left in non-blocking mode by another program is
+// waited for. A failing write means the terminal is gone; nothing more can reach it.
 void TerminalRenderer::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = write(outputFd_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{outputFd_, POLLOUT, 0};
+            if (poll(&writable, 1, -1) < 0 && errno != EINTR) return;
+            continue;
+        }
+        if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }

@@ -3,13 +3,21 @@
 // must leave every cell exactly right under terminals with line insertion and a scroll region
 // (xterm, the Linux console), with line insertion only and no back-colour erase (ansi), and
 // with a scroll region only and no colours (vt100); a line of scrolling is sent as a move of
-// the rows; a terminal larger than the screen keeps its own colours outside it; and curses,
-// told what the terminal shows, repaints it exactly and has nothing more to send.
+// the rows; a terminal larger than the screen keeps its own colours outside it; curses, told
+// what the terminal shows, repaints it exactly and has nothing more to send; and a terminal
+// left in non-blocking mode still gets every byte of a large frame.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "console/terminal_curses.h"
 #include "emulated_terminal.h"
@@ -299,6 +307,87 @@ TEST(TerminalFrames, ColoursHoldWhenCursesSendsSomethingBetweenFrames) {
         terminal.Take();
         EXPECT_EQ(terminal.ScreenDifference(c.Colours), "");
     }
+}
+
+// A terminal in non-blocking mode, read slowly through a small pipe: writes fail with EAGAIN
+// while the pipe is full, and the frame must still arrive whole.
+TEST(TerminalFrames, ALargeFrameArrivesWholeOnANonBlockingTerminal) {
+    emulation::ScopedEnvironment environment;
+    environment.Set("LC_ALL", "C.UTF-8");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+    std::string received;
+    std::mutex lock;
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char buffer[512];
+        while (!stop) {
+            ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n > 0) {
+                std::lock_guard<std::mutex> guard(lock);
+                received.append(buffer, static_cast<std::size_t>(n));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    int input = dup(STDIN_FILENO);
+    TerminalOptions options;
+    options.InputFd = input;
+    options.OutputFd = pipeFds[1];
+    options.TermName = "xterm-256color";
+    options.Rows = 25;
+    options.Columns = 80;
+    options.RequireTerminal = false;
+    std::string whyNot;
+    auto console = OpenTerminalConsole(options, whyNot);
+    ASSERT_TRUE(console) << whyNot;
+    // Every cell in a look of its own: a frame of tens of kilobytes.
+    for (int index = 0; index < kScreenCells - 1; ++index) {
+        auto attribute = static_cast<std::uint8_t>(index % 127 + 1);
+        console->Screen().Write(index,
+                                MakeCell(static_cast<std::uint8_t>('A' + index % 26), attribute));
+    }
+    console->Present();
+    auto drained = [&] {
+        int pending = 0;
+        ioctl(pipeFds[0], FIONREAD, &pending);
+        return pending == 0;
+    };
+    while (!drained()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        bytes = received;
+    }
+    VTerm* vterm = vterm_new(25, 80);
+    vterm_set_utf8(vterm, 1);
+    VTermScreen* screen = vterm_obtain_screen(vterm);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(vterm, bytes.data(), bytes.size());
+    int wrong = 0;
+    for (int index = 0; index < kScreenCells - 1; ++index) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{index / 80, index % 80}, &cell);
+        auto attribute = static_cast<std::uint8_t>(index % 127 + 1);
+        bool right =
+            cell.chars[0] == static_cast<std::uint32_t>('A' + index % 26) &&
+            emulation::ForegroundIndex(cell) == emulation::kPcInCurses[attribute & 15] &&
+            emulation::BackgroundIndex(cell) == emulation::kPcInCurses[(attribute >> 4) & 7];
+        wrong += right ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0) << bytes.size() << " bytes arrived";
+    vterm_free(vterm);
+    // The console gives the terminal back through the same pipe: the reader still reads.
+    console.reset();
+    stop = true;
+    reader.join();
+    close(input);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the renderer sends to the terminal, in bytes, for the screens the viewer shows: the
 // first paint of its framed 78 x 22 window, one changed cell, no change at all, the window's
 // text rows moved up by one (the Down key), with and without the scroll-bar marker moving,
-// and a new page. The terminal is xterm-256color at 80 x 25; the output goes to a file whose
-// growth is the count.
+// moved down by one (the Up key), and a new page; each with the time a Present takes. The terminal
+// is xterm-256color at 80 x 25; the output goes to a file whose growth is the count.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,16 +168,19 @@ void BM_NoChange(benchmark::State& state) {
     Report(state, bytes, iterations);
 }
 
-// One Down: the 22 text rows move up by one and the next line comes in at the bottom.
-void ShiftUp(benchmark::State& state, bool moveMarker) {
+// One Down (the 22 text rows move up by one and the next line comes in at the bottom), or
+// one Up (they move down and the line before comes in at the top).
+void Shift(benchmark::State& state, int step, bool moveMarker) {
     Terminal terminal;
     DrawFrame(terminal);
+    int firstLine = step > 0 ? 1 : 1000000;
+    DrawText(terminal, firstLine);
     terminal.Present();
     long bytes = 0;
     long iterations = 0;
-    int firstLine = 1;
     for (auto _ : state) {
-        DrawText(terminal, ++firstLine);
+        firstLine += step;
+        DrawText(terminal, firstLine);
         if (moveMarker) DrawMarker(terminal, 3 + firstLine % 20);
         bytes += terminal.Present();
         ++iterations;
@@ -185,8 +188,9 @@ void ShiftUp(benchmark::State& state, bool moveMarker) {
     Report(state, bytes, iterations);
 }
 
-void BM_TextRowsUpByOne(benchmark::State& state) { ShiftUp(state, false); }
-void BM_TextRowsUpByOneMarkerMoves(benchmark::State& state) { ShiftUp(state, true); }
+void BM_TextRowsUpByOne(benchmark::State& state) { Shift(state, 1, false); }
+void BM_TextRowsUpByOneMarkerMoves(benchmark::State& state) { Shift(state, 1, true); }
+void BM_TextRowsDownByOne(benchmark::State& state) { Shift(state, -1, false); }
 
 void BM_NextPage(benchmark::State& state) {
     Terminal terminal;
@@ -209,6 +213,7 @@ BENCHMARK(BM_OneChangedCell);
 BENCHMARK(BM_NoChange);
 BENCHMARK(BM_TextRowsUpByOne);
 BENCHMARK(BM_TextRowsUpByOneMarkerMoves);
+BENCHMARK(BM_TextRowsDownByOne);
 BENCHMARK(BM_NextPage);
 
 }  // namespace

@@ -76,9 +76,9 @@ TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender sen
     // it always knows where the cursor is: the parking place.
     leaveok(stdscr, FALSE);
     leaveok(newscr, FALSE);
-    // Whatever curses still holds from its start (colour and mode strings) goes out before
-    // the first frame; after that curses sends all it writes at once.
-    FlushCurses();
+    // curses' first update goes out now: the start-up strings it still holds, its clear of
+    // the screen, and the cursor parked home. After that curses sends all it writes at once.
+    doupdate();
 }
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, Sender send)

@@ -253,8 +253,8 @@ void TerminalRenderer::ParkCursor(const CursorState& cursor) {
 // first, then curses' output, and the frame goes on from there.
 void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
     attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
-    std::string bytes;
-    collectedLook = &bytes;
+    lookBytes_.clear();
+    collectedLook = &lookBytes_;
     vid_puts(attributes, static_cast<short>(look.Pair), nullptr, CollectLookByte);
     collectedLook = nullptr;
     if (look.Pair == 0 && setup_.Colors != ColorMode::Monochrome) {
@@ -262,7 +262,7 @@ void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
         out.clear();
         FlushCurses();
     }
-    out += bytes;
+    out += lookBytes_;
 }
 
 // The whole frame goes out: a terminal left in non-blocking mode by another program is

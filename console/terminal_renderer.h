@@ -99,6 +99,7 @@ class TerminalRenderer {
     int outputFd_ = -1;
     Sender send_;
     std::unique_ptr<ScreenWriter> writer_;  // set when the frames are written directly
+    std::string lookBytes_;                 // what curses gives for an attribute change
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
     ScreenCells sent_{};

@@ -15,6 +15,9 @@
 namespace console {
 namespace {
 
+// How long the terminal has a frame to itself before curses is told what it shows.
+constexpr std::chrono::milliseconds kCursesCatchUpDelay{2};
+
 std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -104,6 +107,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
 TerminalConsole::~TerminalConsole() {
     // The program's last screen reaches the terminal before the terminal is given back.
     if (!lost_) Present();
+    renderer_.CatchCursesUp();
     liveSession = nullptr;
     SetCurrent(previous_);
     // The session gives the terminal back next; the crash restore stays armed until the
@@ -143,7 +147,7 @@ void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, t
 void TerminalConsole::HandleSignals() {
     SignalEvents events = signals_->Take();
     if (events.Ending != 0) {
-        session_->Suspend();
+        GiveTerminalBack();
         TerminalSignals::DieOf(events.Ending);
     }
     if (events.StopRequested) {
@@ -152,7 +156,7 @@ void TerminalConsole::HandleSignals() {
         // Continued after a stop that was not the program's own (SIGSTOP cannot be caught):
         // the terminal was not given back, and whoever had it meanwhile may have changed its
         // modes or its size. It is given back and taken again, as after a stop of its own.
-        session_->Suspend();
+        GiveTerminalBack();
         TakeTerminalAgain();
     }
     if (events.Resized) {
@@ -171,11 +175,17 @@ void TerminalConsole::HandleSignals() {
 // came while it was stopped (a shell's kill sends it to a stopped job just before SIGCONT) ends
 // the program now, before it takes the terminal again.
 void TerminalConsole::StopAndContinue() {
-    session_->Suspend();
+    GiveTerminalBack();
     signals_->StopProcess();
     SignalEvents meanwhile = signals_->Take();
     if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);
     TakeTerminalAgain();
+}
+
+// curses leaves the screen knowing what it shows.
+void TerminalConsole::GiveTerminalBack() {
+    renderer_.CatchCursesUp();
+    session_->Suspend();
 }
 
 // The program's modes, the alternate screen and the terminal's size, read again.
@@ -220,12 +230,25 @@ std::string TerminalConsole::ReadKeyWaiting() {
     }
 }
 
+// A wait that lasts past the moment curses is to catch up with the last frame is cut there:
+// curses catches up and the caller waits again.
 void TerminalConsole::WaitForInput(int timeoutMs) {
     std::array<pollfd, 2> watched = {{
         {session_->InputFd(), POLLIN, 0},
         {signals_->WakeDescriptor(), POLLIN, 0},
     }};
+    bool catchUpAfter = false;
+    if (auto since = renderer_.CursesBehindSince()) {
+        using namespace std::chrono;
+        auto left = duration_cast<milliseconds>(*since + kCursesCatchUpDelay - steady_clock::now());
+        int leftMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        if (timeoutMs < 0 || timeoutMs >= leftMs) {
+            timeoutMs = leftMs;
+            catchUpAfter = true;
+        }
+    }
     int ready = poll(watched.data(), watched.size(), timeoutMs);
+    if (ready == 0 && catchUpAfter) renderer_.CatchCursesUp();
     if (ready < 0) {
         if (errno == EINTR) return;
         lost_ = true;

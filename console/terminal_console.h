@@ -41,6 +41,7 @@ class TerminalConsole : public Console {
  private:
     void HandleSignals();
     void StopAndContinue();
+    void GiveTerminalBack();
     void TakeTerminalAgain();
     void WaitForInput(int timeoutMs);
     void ThrowIfTerminalGone();

@@ -143,6 +143,8 @@ bool TerminalRenderer::DrawDirect(const TextScreen& screen) {
 bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     const ScreenCells& cells = screen.Cells();
     int rows = ShownRows();
+    // curses learns of the frames in their order.
+    CatchCursesUp();
     ScreenCells shown = sent_;
     ScreenWriter::RowFlags unknown{};
     std::optional<RowShift> shift;
@@ -169,17 +171,25 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
     Write(writer_->Take());
-    // curses learns what the terminal shows after the bytes have gone: the time it takes is
-    // not the user's.
-    KeepCursesInStep(cells, sentValid_ ? &shown : nullptr, shift);
+    behind_ = CursesStep{cells, shown, !sentValid_, shift};
+    behindSince_ = std::chrono::steady_clock::now();
     sent_ = cells;
     sentValid_ = true;
     sentChanges_ = screen.Changes();
     return true;
 }
 
+void TerminalRenderer::CatchCursesUp() {
+    if (!behind_) return;
+    const CursesStep& step = *behind_;
+    KeepCursesInStep(step.Cells, step.Cleared ? nullptr : &step.Before, step.Shift);
+    behind_.reset();
+    behindSince_.reset();
+}
+
 // curses paints the whole screen itself: it has its own way with the last cell.
 void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
+    CatchCursesUp();
     werase(stdscr);
     for (int index = 0; index < ShownRows() * kScreenColumns; ++index) {
         PutCell(stdscr, index, screen.Cells()[static_cast<std::size_t>(index)]);
@@ -239,6 +249,7 @@ void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCe
 void TerminalRenderer::ParkCursor(const CursorState& cursor) {
     Place place = cursor.Visible ? Place{cursor.Row, cursor.Column} : Place{};
     if (place == parked_) return;
+    CatchCursesUp();
     // The next frame's cursor is set directly: its window (stdscr) does not hold the frame.
     wmove(newscr, place.Row, place.Column);
     doupdate();
@@ -351,6 +362,7 @@ bool TerminalRenderer::DrawCursor(const TextScreen& screen) {
 }
 
 void TerminalRenderer::SendCursorShape(bool block) {
+    CatchCursesUp();
     const char* sequence =
         tiparm(setup_.CursorStyleFormat.c_str(), block ? kSteadyBlock : kSteadyUnderline);
     if (sequence) send_(sequence);
@@ -358,6 +370,7 @@ void TerminalRenderer::SendCursorShape(bool block) {
 }
 
 void TerminalRenderer::DrawNotice() {
+    CatchCursesUp();
     werase(stdscr);
     for (const NoticeLine& line : LayOutNotice(rows_, columns_)) {
         mvwaddnstr(stdscr, line.Row, line.Column, line.Text.c_str(),

@@ -2,15 +2,17 @@
 // only what changed, in one write per frame that it composes itself from the terminal's
 // controls: rows that moved by one are moved by the terminal, so a line of scrolling costs the
 // move, the new row and the few border cells that moved with it. ncurses owns the terminal's
-// modes and is told after every frame what the screen holds, where the cursor is and which
+// modes and is told what every frame put on the screen, where the cursor is and which
 // attributes are on, so that its own repaints (coming back from a stop) and its way out stay
-// right. Where the locale is not UTF-8 (line drawing through the terminal's alternate
-// characters), or the terminal cannot be addressed that way, ncurses sends the frames itself.
-// The screen sits at the top left; a terminal of 24 rows shows rows 1 to 24, and a smaller one
-// a notice instead.
+// right; it is told once the terminal has had the frame for a moment, or at once when
+// anything is to go through curses. Where the locale is not UTF-8 (line drawing through the
+// terminal's alternate characters), or the terminal cannot be addressed that way, ncurses sends the
+// frames itself. The screen sits at the top left; a terminal of 24 rows shows rows 1 to 24, and a
+// smaller one a notice instead.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +62,15 @@ class TerminalRenderer {
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
 
+    // Telling curses what a frame put on the terminal costs more than the frame itself, so it
+    // waits until the user has the frame: when it was sent while curses is behind. Whatever
+    // lets curses write to the terminal (an update, giving the terminal back) catches it up
+    // first.
+    std::optional<std::chrono::steady_clock::time_point> CursesBehindSince() const {
+        return behindSince_;
+    }
+    void CatchCursesUp();
+
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
     bool NoticeShown() const { return noticeShown_; }
@@ -76,6 +87,14 @@ class TerminalRenderer {
         int Row = 0;  // from 0
         int Column = 0;
         bool operator==(const Place&) const = default;
+    };
+
+    // What curses has still to learn of the last frame sent.
+    struct CursesStep {
+        ScreenCells Cells;
+        ScreenCells Before;  // what the terminal showed after the move, before the cells
+        bool Cleared;        // the frame began with a clear: there was nothing before
+        std::optional<RowShift> Shift;
     };
 
     int ShownRows() const;
@@ -112,6 +131,8 @@ class TerminalRenderer {
     Place parked_;
     bool noticeShown_ = false;
     bool clearFirst_ = true;
+    std::optional<CursesStep> behind_;
+    std::optional<std::chrono::steady_clock::time_point> behindSince_;
 };
 
 }  // namespace console

@@ -8,10 +8,12 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,7 +73,11 @@ class EmulatedTerminal {
         char name[] = "/tmp/terminal_output_XXXXXX";
         output_ = mkstemp(name);
         unlink(name);
-        input_ = dup(STDIN_FILENO);
+        // Keys come from a pipe that stays open: waits see no key and no end.
+        int keys[2] = {-1, -1};
+        EXPECT_EQ(pipe(keys), 0);
+        input_ = keys[0];
+        keyWriter_ = keys[1];
         TerminalOptions options;
         options.InputFd = input_;
         options.OutputFd = output_;
@@ -95,6 +101,7 @@ class EmulatedTerminal {
         vterm_free(vterm_);
         close(output_);
         close(input_);
+        close(keyWriter_);
     }
     EmulatedTerminal(const EmulatedTerminal&) = delete;
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
@@ -113,6 +120,16 @@ class EmulatedTerminal {
     std::string Present() {
         console_->Present();
         return Take();
+    }
+    // The program looks for a key again and again for `duration` and finds none; then the
+    // emulator gets what was sent.
+    void WaitWithoutKeys(std::chrono::milliseconds duration) {
+        auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            EXPECT_EQ(console_->Inkey(), "");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Take();
     }
     // Hands the emulator whatever reached the terminal since the last look; those bytes.
     std::string Take() {
@@ -283,6 +300,7 @@ class EmulatedTerminal {
     int columns_;
     int output_ = -1;
     int input_ = -1;
+    int keyWriter_ = -1;
     off_t read_ = 0;
     std::unique_ptr<TerminalConsole> console_;
     VTerm* vterm_ = nullptr;

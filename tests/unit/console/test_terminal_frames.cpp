@@ -109,6 +109,9 @@ std::string PrintedText(const std::string& bytes) {
         if (c == 0x1B && at + 1 < bytes.size() && bytes[at + 1] == '[') {
             at += 2;
             while (at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7E)) ++at;
+        } else if (c == 0x1B && at + 1 < bytes.size() &&
+                   (bytes[at + 1] == '(' || bytes[at + 1] == ')')) {
+            at += 2;  // a character set chosen
         } else if (c == 0x1B) {
             ++at;
         } else if (c >= 0x20) {
@@ -258,7 +261,13 @@ TEST(TerminalFrames, CursesKnowsWhatTheTerminalShows) {
         terminal.Console().Locate(11, 28);
         terminal.Console().ShowCursor(true);
         terminal.Present();
-        // An update with nothing to do sends no cell and leaves the cursor where it is.
+        // A frame that leaves the cursor where it was.
+        terminal.PutText(12, 22, "of the whole manual", kBox);
+        terminal.Present();
+        // curses is told once the terminal has had the frame a moment, while the program
+        // waits for a key. An update with nothing to do then sends no cell and leaves the
+        // cursor where it is.
+        terminal.WaitWithoutKeys(std::chrono::milliseconds(10));
         doupdate();
         std::string sent = terminal.Take();
         EXPECT_EQ(PrintedText(sent), "");

@@ -61,6 +61,9 @@ int CollectLookByte(int byte) {
 // few places that need it).
 void FlushCurses() { delay_output(0); }
 
+// Every look change of a screen's few looks, and then some.
+constexpr std::size_t kKeptLookChanges = 64;
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender send)
@@ -150,6 +153,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     std::optional<RowShift> shift;
     int firstRow = 0;
     writer_->Begin(parked_.Row, parked_.Column);
+    frameLook_.reset();
     if (!sentValid_) {
         bool inOwnColors = writer_->ClearAll();
         if (auto blank = writer_->ClearedCell(); blank && inOwnColors) {
@@ -166,7 +170,9 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
         shift.reset();
     }
     if (!writer_->WriteCells(shown, unknown, cells, rows, firstRow)) {
-        writer_->Take();
+        // No cell was written; the clear or the move and the looks set for them go out, so
+        // that curses' record of the attributes stays true, and curses paints the rest.
+        Write(writer_->Take());
         return false;
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
@@ -180,6 +186,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
 }
 
 void TerminalRenderer::CatchCursesUp() {
+    RecordLookInCurses();
     if (!behind_) return;
     const CursesStep& step = *behind_;
     KeepCursesInStep(step.Cells, step.Cleared ? nullptr : &step.Before, step.Shift);
@@ -262,18 +269,45 @@ void TerminalRenderer::ParkCursor(const CursorState& cursor) {
 // change. Going over to the terminal's own colours (pair 0), curses puts its colour reset
 // into its own output instead of handing it over: what the frame holds so far goes out
 // first, then curses' output, and the frame goes on from there.
+//
+// Within a frame, a change curses has given before is made from the bytes it gave then, and
+// curses records the look once the frame is done (before anything else of curses reaches
+// the terminal): asking curses costs more than all the rest of a line's bytes.
 void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
+    const bool flushes = look.Pair == 0 && setup_.Colors != ColorMode::Monochrome;
+    if (frameLook_ && !flushes) {
+        for (const LookChange& change : lookChanges_) {
+            if (change.From == *frameLook_ && change.To == look) {
+                out += change.Bytes;
+                frameLook_ = look;
+                lookCursesMissed_ = look;
+                return;
+            }
+        }
+    }
+    RecordLookInCurses();
     attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
     lookBytes_.clear();
     collectedLook = &lookBytes_;
     vid_puts(attributes, static_cast<short>(look.Pair), nullptr, CollectLookByte);
     collectedLook = nullptr;
-    if (look.Pair == 0 && setup_.Colors != ColorMode::Monochrome) {
+    if (flushes) {
         Write(out);
         out.clear();
         FlushCurses();
+    } else if (frameLook_ && lookChanges_.size() < kKeptLookChanges) {
+        lookChanges_.push_back({*frameLook_, look, lookBytes_});
     }
     out += lookBytes_;
+    frameLook_ = look;
+}
+
+// curses records the look the terminal has; what it would send for it has been sent.
+void TerminalRenderer::RecordLookInCurses() {
+    if (!lookCursesMissed_) return;
+    const CellLook look = *std::exchange(lookCursesMissed_, std::nullopt);
+    attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
+    vid_puts(attributes, static_cast<short>(look.Pair), nullptr, [](int byte) { return byte; });
 }
 
 // The whole frame goes out: a terminal left in non-blocking mode by another program is

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/attributes.h"
 #include "console/row_shift.h"
@@ -106,6 +107,7 @@ class TerminalRenderer {
                           const std::optional<RowShift>& shift);
     void ParkCursor(const CursorState& cursor);
     void SetLook(std::string& out, const CellLook& look);
+    void RecordLookInCurses();
     void Write(std::string_view bytes);
     bool DrawThroughCurses(const TextScreen& screen);
     bool DrawCells(const TextScreen& screen);
@@ -119,6 +121,15 @@ class TerminalRenderer {
     Sender send_;
     std::unique_ptr<ScreenWriter> writer_;  // set when the frames are written directly
     std::string lookBytes_;                 // what curses gives for an attribute change
+    // The bytes from one look to another are always the same: those curses gave are kept.
+    struct LookChange {
+        CellLook From;
+        CellLook To;
+        std::string Bytes;
+    };
+    std::vector<LookChange> lookChanges_;
+    std::optional<CellLook> frameLook_;         // the terminal's look in the frame so far
+    std::optional<CellLook> lookCursesMissed_;  // set without curses, which is to record it
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
     ScreenCells sent_{};

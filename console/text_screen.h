@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace console {
 
@@ -39,6 +41,12 @@ class TextScreen {
     // reads as 0 and a write there is dropped: the buffer is never left.
     Cell Read(int index) const;
     void Write(int index, Cell value);
+    // Runs of cells from `index` on, the cells outside the buffer dropped: each written cell
+    // takes `attribute`, or keeps its own where there is none. The characters of `text`, or
+    // `count` times one character.
+    void WriteCharacters(int index, std::string_view text, std::optional<std::uint8_t> attribute);
+    void FillCharacters(int index, int count, std::uint8_t character,
+                        std::optional<std::uint8_t> attribute);
     static int IndexOf(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
     const std::array<Cell, kScreenCells>& Cells() const { return cells_; }
@@ -61,6 +69,10 @@ class TextScreen {
     void Fill(Cell value);
 
  private:
+    template <typename CharacterAt>
+    void WriteRun(int index, long long count, std::optional<std::uint8_t> attribute,
+                  CharacterAt at);
+
     std::array<Cell, kScreenCells> cells_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

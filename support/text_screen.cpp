@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include "console/console.h"
 
@@ -30,6 +31,12 @@ int CellAt(int row, int column) { return (row - 1) * Screen().Columns() + (colum
 int CursorCell() {
     const console::TextScreen& screen = Screen();
     return CellAt(screen.CursorRow(), screen.CursorColumn());
+}
+
+// The attribute that written cells take: none for the keep value.
+std::optional<std::uint8_t> WrittenAttribute(std::int16_t attribute) {
+    if (KeepsAttribute(attribute)) return std::nullopt;
+    return LowByte(attribute);
 }
 
 // Writes a character, and the attribute unless it is the keep value.
@@ -167,25 +174,31 @@ void CellFill(int first, console::Cell value, int n) {
 void ScreenPrintLines(std::span<const console::String> lines, std::size_t first,
                       std::int16_t rowCount, std::int16_t firstChar, std::int16_t width,
                       std::int16_t attribute) {
+    console::TextScreen& screen = Screen();
+    const std::optional<std::uint8_t> look = WrittenAttribute(attribute);
     const int rows = LowByte(rowCount);
-    const int rowLength = Screen().Columns();
+    const int rowLength = screen.Columns();
     int rowStart = CursorCell();
+    if (width <= 0) return;
+    // A row is the blanks before the line's first character (firstChar below 1), the line's
+    // characters from firstChar on, and blanks after its end.
+    const int before = std::clamp(1 - firstChar, 0, int{width});
+    const std::size_t from = static_cast<std::size_t>(std::max<int>(firstChar, 1) - 1);
     for (int k = 0; k < rows && HasElement(lines.size(), first, k); ++k, rowStart += rowLength) {
         const std::string_view line = lines[first + static_cast<std::size_t>(k)];
-        for (int j = 0; j < width; ++j) {
-            const long long position = static_cast<long long>(firstChar) + j;  // from 1
-            const bool inLine = position >= 1 && position <= static_cast<long long>(line.size());
-            const char character = inLine ? line[static_cast<std::size_t>(position - 1)] : ' ';
-            PutCharacter(rowStart + j, static_cast<std::uint8_t>(character), attribute);
-        }
+        const std::string_view shown =
+            from < line.size() ? line.substr(from, static_cast<std::size_t>(width - before))
+                               : std::string_view();
+        const int after = width - before - static_cast<int>(shown.size());
+        screen.FillCharacters(rowStart, before, ' ', look);
+        screen.WriteCharacters(rowStart + before, shown, look);
+        screen.FillCharacters(rowStart + before + static_cast<int>(shown.size()), after, ' ', look);
     }
 }
 
 void ScreenPrint(std::string_view text, std::int16_t attribute) {
     const int start = CursorCell();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        PutCharacter(start + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attribute);
-    }
+    Screen().WriteCharacters(start, text, WrittenAttribute(attribute));
 }
 
 std::int16_t RegionCellCount(std::int16_t top, std::int16_t left, std::int16_t bottom,

@@ -25,6 +25,8 @@ std::atomic<int> pendingEnding{0};
 std::atomic<bool> pendingResize{false};
 std::atomic<bool> pendingStop{false};
 std::atomic<bool> pendingContinue{false};
+// Set once a handler has written to the wake pipe: only then is there anything to empty.
+std::atomic<bool> pipeWritten{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 int wakePipe[2] = {-1, -1};
@@ -50,6 +52,7 @@ void Wake() {
     int savedErrno = errno;
     char byte = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+    pipeWritten.store(true);
     errno = savedErrno;
 }
 
@@ -108,6 +111,7 @@ TerminalSignals::TerminalSignals() {
     MakePipe();
     pendingEnding = 0;
     pendingResize = pendingStop = pendingContinue = false;
+    pipeWritten = false;
     savedCount = 0;
     // SA_RESTART: the rest of the program (file reads, the spooler's pipe) never sees EINTR.
     for (int signal : kEndingSignals) Install(signal, OnEnding, SA_RESTART, true);
@@ -132,9 +136,14 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::WakeDescriptor() const { return wakePipe[0]; }
 
+// The pipe is emptied only after a handler wrote to it, so a look without signals costs no
+// system call. (A handler that has written its byte but not yet said so leaves the pipe
+// readable: the wait comes back here at once and empties it then.)
 SignalEvents TerminalSignals::Take() {
-    std::array<char, 64> drain{};
-    while (read(wakePipe[0], drain.data(), drain.size()) > 0) {
+    if (pipeWritten.exchange(false)) {
+        std::array<char, 64> drain{};
+        while (read(wakePipe[0], drain.data(), drain.size()) > 0) {
+        }
     }
     SignalEvents events;
     events.Ending = pendingEnding.exchange(0);

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "console/file_names.h"
 
@@ -125,6 +127,11 @@ OsStatus OpenFailure(const std::string& path, int error) {
 
 HandleCallCounts calls;
 
+// The position of every handle this program opened is kept here, not in the kernel: a seek
+// is arithmetic and a read asks for its bytes at the position, one system call for each read
+// and none for a seek. (A handle not opened here is left to the kernel's own position.)
+std::unordered_map<int, std::int64_t> positions;
+
 // Handles 0 to 4 are the standard devices (DOS gives its files 5 and up), and the support
 // library never closes them; a file that got descriptor 3 or 4 is moved above them.
 constexpr int kFirstFileHandle = 5;
@@ -169,11 +176,14 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
         ::close(fd);
         return status;
     }
-    return KeepAboveStandardHandles(fd, handle);
+    OsStatus status = KeepAboveStandardHandles(fd, handle);
+    if (status.Ok()) positions[handle] = 0;
+    return status;
 }
 
 OsStatus CloseHandle(int handle) {
     ++calls.Closes;
+    positions.erase(handle);
     // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
     if (::close(handle) != 0 && errno != EINTR) return StatusFromErrno(errno, Operation::Close);
     return OsStatus{};
@@ -182,11 +192,15 @@ OsStatus CloseHandle(int handle) {
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead) {
     bytesRead = 0;
     if (length > SSIZE_MAX) length = SSIZE_MAX;
+    auto position = positions.find(handle);
     for (;;) {
         ++calls.Reads;
-        ssize_t n = ::read(handle, buffer, length);
+        ssize_t n = position == positions.end()
+                        ? ::read(handle, buffer, length)
+                        : ::pread(handle, buffer, length, static_cast<off_t>(position->second));
         if (n >= 0) {
             bytesRead = static_cast<std::size_t>(n);
+            if (position != positions.end()) position->second += n;
             return OsStatus{};
         }
         if (errno != EINTR) return StatusFromErrno(errno, Operation::Read);
@@ -195,6 +209,25 @@ OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& b
 
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {
     ++calls.Seeks;
+    if (auto known = positions.find(handle); known != positions.end()) {
+        // As the kernel seeks: a position before the start is invalid, one that no offset
+        // can hold overflows, and the end is the file's length now.
+        std::int64_t base = known->second;
+        if (from == SeekFrom::Start) base = 0;
+        if (from == SeekFrom::End) {
+            struct stat info {};
+            if (::fstat(handle, &info) != 0) return StatusFromErrno(errno, Operation::Seek);
+            base = info.st_size;
+        }
+        std::int64_t result = 0;
+        if (__builtin_add_overflow(base, offset, &result)) {
+            return StatusFromErrno(EOVERFLOW, Operation::Seek);
+        }
+        if (result < 0) return StatusFromErrno(EINVAL, Operation::Seek);
+        known->second = result;
+        position = result;
+        return OsStatus{};
+    }
     int whence = from == SeekFrom::Start     ? SEEK_SET
                  : from == SeekFrom::Current ? SEEK_CUR
                                              : SEEK_END;

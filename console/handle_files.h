@@ -36,8 +36,8 @@ OsStatus CloseHandle(int handle);
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead);
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
 
-// Number of operating-system calls made by the functions above, for the tests and benchmarks
-// that count the reads and seeks per line.
+// Number of calls of the functions above, for the tests and benchmarks that count the reads
+// and seeks per line. Every read is a system call; a seek on a handle opened here is none.
 struct HandleCallCounts {
     std::uint64_t Reads = 0;
     std::uint64_t Seeks = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,33 @@ TEST(HandleFiles, ReadSeekAndCloseAFile) {
     EXPECT_EQ(Read(handle, 1, status), "");
     EXPECT_EQ(status.DosCode, 6);
     EXPECT_EQ(console::SeekHandle(handle, 0, SeekFrom::Start, position).DosCode, 6);
+}
+
+// Positions as the kernel keeps them: a failed seek moves nothing, every handle has its own,
+// and the end is where the file ends now, also after it grew.
+TEST(HandleFiles, PositionsBehaveAsTheKernelsOwn) {
+    TempFolder folder;
+    folder.Write("GROWS.TXT", "0123456789");
+    int first = -1;
+    int second = -1;
+    ASSERT_TRUE(console::OpenHandle("GROWS.TXT", first).Ok());
+    ASSERT_TRUE(console::OpenHandle("GROWS.TXT", second).Ok());
+    OsStatus status;
+    std::int64_t position = -1;
+    EXPECT_EQ(Read(first, 4, status), "0123");
+    EXPECT_EQ(console::SeekHandle(first, -5, SeekFrom::Current, position).DosCode, 25);
+    EXPECT_EQ(console::SeekHandle(first, -11, SeekFrom::End, position).DosCode, 25);
+    EXPECT_EQ(console::SeekHandle(first, INT64_MAX, SeekFrom::Current, position).DosCode, 25);
+    EXPECT_EQ(Read(first, 2, status), "45") << "the failed seeks left the position";
+    EXPECT_EQ(Read(second, 3, status), "012") << "the other handle reads from its own";
+    folder.Write("GROWS.TXT", "0123456789abc");
+    EXPECT_TRUE(console::SeekHandle(first, -2, SeekFrom::End, position).Ok());
+    EXPECT_EQ(position, 11);
+    EXPECT_EQ(Read(first, 82, status), "bc");
+    EXPECT_TRUE(console::SeekHandle(second, 0, SeekFrom::Current, position).Ok());
+    EXPECT_EQ(position, 3);
+    EXPECT_TRUE(console::CloseHandle(first).Ok());
+    EXPECT_TRUE(console::CloseHandle(second).Ok());
 }
 
 TEST(HandleFiles, FilesNeverGetTheHandlesOfTheStandardDevices) {

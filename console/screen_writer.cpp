@@ -90,7 +90,7 @@ bool ScreenWriter::CanMoveRows(const RowShift& shift) const {
 
 void ScreenWriter::Begin(int row, int column) {
     out_.clear();
-    out_.reserve(kFrameBytes);
+    if (out_.capacity() < kFrameBytes) out_.reserve(kFrameBytes);
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -415,7 +415,5 @@ void ScreenWriter::Append(const Motion& motion, int row, int column) {
             break;
     }
 }
-
-std::string ScreenWriter::Take() { return std::exchange(out_, std::string()); }
 
 }  // namespace console

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/attributes.h"
 #include "console/row_shift.h"
@@ -47,7 +48,8 @@ class ScreenWriter {
     bool WriteCells(const ScreenCells& shown, const RowFlags& unknown, const ScreenCells& wanted,
                     int rows, int firstRow);
     void MoveTo(int row, int column);
-    std::string Take();
+    // The frame's bytes, until the next frame begins.
+    std::string_view Take() const { return out_; }
 
  private:
     // One way of moving the cursor, and its length in bytes.

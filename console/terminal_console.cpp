@@ -185,6 +185,7 @@ void TerminalConsole::StopAndContinue() {
 // curses leaves the screen knowing what it shows.
 void TerminalConsole::GiveTerminalBack() {
     renderer_.CatchCursesUp();
+    renderer_.ForgetLook();
     session_->Suspend();
 }
 

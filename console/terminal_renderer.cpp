@@ -99,6 +99,7 @@ void TerminalRenderer::SetTerminalSize(int rows, int columns) {
 
 void TerminalRenderer::Invalidate() {
     sentValid_ = false;
+    terminalLook_.reset();
     sentCursor_.reset();
     sentBlock_.reset();
     noticeShown_ = false;
@@ -148,12 +149,12 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     int rows = ShownRows();
     // curses learns of the frames in their order.
     CatchCursesUp();
-    ScreenCells shown = sent_;
+    ScreenCells& shown = shownBefore_;
+    shown = sent_;
     ScreenWriter::RowFlags unknown{};
     std::optional<RowShift> shift;
     int firstRow = 0;
     writer_->Begin(parked_.Row, parked_.Column);
-    frameLook_.reset();
     if (!sentValid_) {
         bool inOwnColors = writer_->ClearAll();
         if (auto blank = writer_->ClearedCell(); blank && inOwnColors) {
@@ -177,7 +178,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
     Write(writer_->Take());
-    behind_ = CursesStep{cells, shown, !sentValid_, shift};
+    behind_ = CursesStep{!sentValid_, shift};
     behindSince_ = std::chrono::steady_clock::now();
     sent_ = cells;
     sentValid_ = true;
@@ -189,7 +190,7 @@ void TerminalRenderer::CatchCursesUp() {
     RecordLookInCurses();
     if (!behind_) return;
     const CursesStep& step = *behind_;
-    KeepCursesInStep(step.Cells, step.Cleared ? nullptr : &step.Before, step.Shift);
+    KeepCursesInStep(sent_, step.Cleared ? nullptr : &shownBefore_, step.Shift);
     behind_.reset();
     behindSince_.reset();
 }
@@ -197,6 +198,7 @@ void TerminalRenderer::CatchCursesUp() {
 // curses paints the whole screen itself: it has its own way with the last cell.
 void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
     CatchCursesUp();
+    terminalLook_.reset();
     werase(stdscr);
     for (int index = 0; index < ShownRows() * kScreenColumns; ++index) {
         PutCell(stdscr, index, screen.Cells()[static_cast<std::size_t>(index)]);
@@ -257,6 +259,7 @@ void TerminalRenderer::ParkCursor(const CursorState& cursor) {
     Place place = cursor.Visible ? Place{cursor.Row, cursor.Column} : Place{};
     if (place == parked_) return;
     CatchCursesUp();
+    terminalLook_.reset();
     // The next frame's cursor is set directly: its window (stdscr) does not hold the frame.
     wmove(newscr, place.Row, place.Column);
     doupdate();
@@ -270,16 +273,18 @@ void TerminalRenderer::ParkCursor(const CursorState& cursor) {
 // into its own output instead of handing it over: what the frame holds so far goes out
 // first, then curses' output, and the frame goes on from there.
 //
-// Within a frame, a change curses has given before is made from the bytes it gave then, and
-// curses records the look once the frame is done (before anything else of curses reaches
-// the terminal): asking curses costs more than all the rest of a line's bytes.
+// A change curses has given before is made from the bytes it gave then, and curses records
+// the look later, before anything else of curses reaches the terminal: asking curses costs
+// more than all the rest of a line's bytes. Where curses has written by itself since, the
+// terminal's look is what curses says it is, and curses is asked again.
 void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
     const bool flushes = look.Pair == 0 && setup_.Colors != ColorMode::Monochrome;
-    if (frameLook_ && !flushes) {
+    if (terminalLook_ == look && !flushes) return;
+    if (terminalLook_ && !flushes) {
         for (const LookChange& change : lookChanges_) {
-            if (change.From == *frameLook_ && change.To == look) {
+            if (change.From == *terminalLook_ && change.To == look) {
                 out += change.Bytes;
-                frameLook_ = look;
+                terminalLook_ = look;
                 lookCursesMissed_ = look;
                 return;
             }
@@ -295,11 +300,11 @@ void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
         Write(out);
         out.clear();
         FlushCurses();
-    } else if (frameLook_ && lookChanges_.size() < kKeptLookChanges) {
-        lookChanges_.push_back({*frameLook_, look, lookBytes_});
+    } else if (terminalLook_ && lookChanges_.size() < kKeptLookChanges) {
+        lookChanges_.push_back({*terminalLook_, look, lookBytes_});
     }
     out += lookBytes_;
-    frameLook_ = look;
+    terminalLook_ = look;
 }
 
 // curses records the look the terminal has; what it would send for it has been sent.
@@ -397,6 +402,7 @@ bool TerminalRenderer::DrawCursor(const TextScreen& screen) {
 
 void TerminalRenderer::SendCursorShape(bool block) {
     CatchCursesUp();
+    terminalLook_.reset();
     const char* sequence =
         tiparm(setup_.CursorStyleFormat.c_str(), block ? kSteadyBlock : kSteadyUnderline);
     if (sequence) send_(sequence);
@@ -405,6 +411,7 @@ void TerminalRenderer::SendCursorShape(bool block) {
 
 void TerminalRenderer::DrawNotice() {
     CatchCursesUp();
+    terminalLook_.reset();
     werase(stdscr);
     for (const NoticeLine& line : LayOutNotice(rows_, columns_)) {
         mvwaddnstr(stdscr, line.Row, line.Column, line.Text.c_str(),

@@ -60,6 +60,9 @@ class TerminalRenderer {
         sentBlock_.reset();
         sentCursor_.reset();
     }
+    // curses has had the terminal to itself (given it back, taken it again): the attributes
+    // on are those it says.
+    void ForgetLook() { terminalLook_.reset(); }
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
 
@@ -90,11 +93,10 @@ class TerminalRenderer {
         bool operator==(const Place&) const = default;
     };
 
-    // What curses has still to learn of the last frame sent.
+    // What curses has still to learn of the last frame sent (sent_, and shownBefore_ before
+    // its cells).
     struct CursesStep {
-        ScreenCells Cells;
-        ScreenCells Before;  // what the terminal showed after the move, before the cells
-        bool Cleared;        // the frame began with a clear: there was nothing before
+        bool Cleared;  // the frame began with a clear: there was nothing before
         std::optional<RowShift> Shift;
     };
 
@@ -128,11 +130,13 @@ class TerminalRenderer {
         std::string Bytes;
     };
     std::vector<LookChange> lookChanges_;
-    std::optional<CellLook> frameLook_;         // the terminal's look in the frame so far
+    // The look the terminal has, as set here; nothing once curses may have changed it.
+    std::optional<CellLook> terminalLook_;
     std::optional<CellLook> lookCursesMissed_;  // set without curses, which is to record it
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
     ScreenCells sent_{};
+    ScreenCells shownBefore_{};  // what the terminal showed after the last move, before the cells
     bool sentValid_ = false;
     std::uint64_t sentChanges_ = 0;
     std::optional<CursorState> sentCursor_;

@@ -15,9 +15,6 @@
 namespace console {
 namespace {
 
-// How long the terminal has a frame to itself before curses is told what it shows.
-constexpr std::chrono::milliseconds kCursesCatchUpDelay{2};
-
 std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -231,25 +228,12 @@ std::string TerminalConsole::ReadKeyWaiting() {
     }
 }
 
-// A wait that lasts past the moment curses is to catch up with the last frame is cut there:
-// curses catches up and the caller waits again.
 void TerminalConsole::WaitForInput(int timeoutMs) {
     std::array<pollfd, 2> watched = {{
         {session_->InputFd(), POLLIN, 0},
         {signals_->WakeDescriptor(), POLLIN, 0},
     }};
-    bool catchUpAfter = false;
-    if (auto since = renderer_.CursesBehindSince()) {
-        using namespace std::chrono;
-        auto left = duration_cast<milliseconds>(*since + kCursesCatchUpDelay - steady_clock::now());
-        int leftMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-        if (timeoutMs < 0 || timeoutMs >= leftMs) {
-            timeoutMs = leftMs;
-            catchUpAfter = true;
-        }
-    }
     int ready = poll(watched.data(), watched.size(), timeoutMs);
-    if (ready == 0 && catchUpAfter) renderer_.CatchCursesUp();
     if (ready < 0) {
         if (errno == EINTR) return;
         lost_ = true;

@@ -147,9 +147,7 @@ bool TerminalRenderer::DrawDirect(const TextScreen& screen) {
 bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     const ScreenCells& cells = screen.Cells();
     int rows = ShownRows();
-    // curses learns of the frames in their order.
-    CatchCursesUp();
-    ScreenCells& shown = shownBefore_;
+    ScreenCells& shown = shown_;
     shown = sent_;
     ScreenWriter::RowFlags unknown{};
     std::optional<RowShift> shift;
@@ -178,21 +176,23 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
     Write(writer_->Take());
-    behind_ = CursesStep{!sentValid_, shift};
-    behindSince_ = std::chrono::steady_clock::now();
+    if (!sentValid_) clearedSinceCursesLearned_ = true;
     sent_ = cells;
     sentValid_ = true;
     sentChanges_ = screen.Changes();
     return true;
 }
 
+// curses learns what the terminal shows: the cells that differ from what it knew, or all of
+// them after a clear.
 void TerminalRenderer::CatchCursesUp() {
     RecordLookInCurses();
-    if (!behind_) return;
-    const CursesStep& step = *behind_;
-    KeepCursesInStep(sent_, step.Cleared ? nullptr : &shownBefore_, step.Shift);
-    behind_.reset();
-    behindSince_.reset();
+    // Where curses sends the frames itself, or the last frame is no longer on the terminal,
+    // there is nothing to tell.
+    if (!writer_ || !sentValid_ || (cursesKnows_ == sent_ && !clearedSinceCursesLearned_)) return;
+    KeepCursesInStep(sent_, clearedSinceCursesLearned_ ? nullptr : &cursesKnows_);
+    cursesKnows_ = sent_;
+    clearedSinceCursesLearned_ = false;
 }
 
 // curses paints the whole screen itself: it has its own way with the last cell.
@@ -208,35 +208,28 @@ void TerminalRenderer::PaintThroughCurses(const TextScreen& screen) {
     wnoutrefresh(stdscr);
     doupdate();
     sent_ = screen.Cells();
+    cursesKnows_ = sent_;
+    clearedSinceCursesLearned_ = false;
     sentValid_ = true;
     sentChanges_ = screen.Changes();
 }
 
-// curses is told what the terminal shows after a frame: its record of the terminal (curscr),
-// against which its updates are made, and its next frame (newscr), from which it repaints
-// (coming back from a stop), both become the frame just sent, with nothing left for an
-// update to send. They are changed as the terminal was: the band's rows moved, then the cells
-// that were sent. `before` is what the terminal showed before the cells were sent (after the
-// move), or nothing after a clear. (The window stdscr is left alone: curses paints from it
-// only where everything is painted afresh, and then it is filled first.)
-void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
-                                        const std::optional<RowShift>& shift) {
-    int incoming = shift ? IncomingRow(*shift) : -1;
-    for (WINDOW* window : {newscr, curscr}) {
-        if (!before) werase(window);
-        if (!shift) continue;
-        scrollok(window, TRUE);
-        wsetscrreg(window, shift->Top, shift->Bottom);
-        wscrl(window, shift->Up ? 1 : -1);
-        wsetscrreg(window, 0, getmaxy(window) - 1);
-        scrollok(window, FALSE);
+// curses is told what the terminal shows: its record of the terminal (curscr), against which
+// its updates are made, and its next frame (newscr), from which it repaints (coming back from
+// a stop), both become the frame sent, with nothing left for an update to send. `before` is
+// what curses knew, or nothing after a clear. (The window stdscr is left alone: curses paints
+// from it only where everything is painted afresh, and then it is filled first.)
+void TerminalRenderer::KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before) {
+    if (!before) {
+        werase(newscr);
+        werase(curscr);
     }
     // The cells go into the next frame, and the rows they changed are copied from there.
     for (int row = 0; row < ShownRows(); ++row) {
         bool changed = false;
         for (int column = 0; column < kScreenColumns; ++column) {
             auto at = static_cast<std::size_t>(row * kScreenColumns + column);
-            if (before && cells[at] == (*before)[at] && row != incoming) continue;
+            if (before && cells[at] == (*before)[at]) continue;
             PutCell(newscr, static_cast<int>(at), cells[at]);
             changed = true;
         }
@@ -426,6 +419,8 @@ void TerminalRenderer::DrawNotice() {
     wnoutrefresh(stdscr);
     doupdate();
     noticeShown_ = true;
+    // curses holds the notice now: it learns everything afresh.
+    clearedSinceCursesLearned_ = true;
     sentValid_ = false;
     sentCursor_.reset();
     clearFirst_ = true;

@@ -2,17 +2,15 @@
 // only what changed, in one write per frame that it composes itself from the terminal's
 // controls: rows that moved by one are moved by the terminal, so a line of scrolling costs the
 // move, the new row and the few border cells that moved with it. ncurses owns the terminal's
-// modes and is told what every frame put on the screen, where the cursor is and which
+// modes and is told what the frames put on the screen, where the cursor is and which
 // attributes are on, so that its own repaints (coming back from a stop) and its way out stay
-// right; it is told once the terminal has had the frame for a moment, or at once when
-// anything is to go through curses. Where the locale is not UTF-8 (line drawing through the
-// terminal's alternate characters), or the terminal cannot be addressed that way, ncurses sends the
-// frames itself. The screen sits at the top left; a terminal of 24 rows shows rows 1 to 24, and a
-// smaller one a notice instead.
+// right; it is told before anything goes through curses, not with every frame. Where the locale is
+// not UTF-8 (line drawing through the terminal's alternate characters), or the terminal cannot be
+// addressed that way, ncurses sends the frames itself. The screen sits at the top left; a terminal
+// of 24 rows shows rows 1 to 24, and a smaller one a notice instead.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,13 +64,9 @@ class TerminalRenderer {
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
 
-    // Telling curses what a frame put on the terminal costs more than the frame itself, so it
-    // waits until the user has the frame: when it was sent while curses is behind. Whatever
-    // lets curses write to the terminal (an update, giving the terminal back) catches it up
-    // first.
-    std::optional<std::chrono::steady_clock::time_point> CursesBehindSince() const {
-        return behindSince_;
-    }
+    // Telling curses what the frames put on the terminal costs more than the frames
+    // themselves, so it is told only when it is to write to the terminal itself: whatever
+    // lets curses write (an update, giving the terminal back) catches it up first.
     void CatchCursesUp();
 
     int Rows() const { return rows_; }
@@ -93,20 +87,12 @@ class TerminalRenderer {
         bool operator==(const Place&) const = default;
     };
 
-    // What curses has still to learn of the last frame sent (sent_, and shownBefore_ before
-    // its cells).
-    struct CursesStep {
-        bool Cleared;  // the frame began with a clear: there was nothing before
-        std::optional<RowShift> Shift;
-    };
-
     int ShownRows() const;
     CursorState WantedCursor(const TextScreen& screen) const;
     bool DrawDirect(const TextScreen& screen);
     bool SendFrame(const TextScreen& screen);
     void PaintThroughCurses(const TextScreen& screen);
-    void KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before,
-                          const std::optional<RowShift>& shift);
+    void KeepCursesInStep(const ScreenCells& cells, const ScreenCells* before);
     void ParkCursor(const CursorState& cursor);
     void SetLook(std::string& out, const CellLook& look);
     void RecordLookInCurses();
@@ -136,7 +122,9 @@ class TerminalRenderer {
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
     ScreenCells sent_{};
-    ScreenCells shownBefore_{};  // what the terminal showed after the last move, before the cells
+    ScreenCells shown_{};        // what the terminal shows while a frame is composed
+    ScreenCells cursesKnows_{};  // what curses was last told the terminal shows
+    bool clearedSinceCursesLearned_ = false;
     bool sentValid_ = false;
     std::uint64_t sentChanges_ = 0;
     std::optional<CursorState> sentCursor_;
@@ -146,8 +134,6 @@ class TerminalRenderer {
     Place parked_;
     bool noticeShown_ = false;
     bool clearFirst_ = true;
-    std::optional<CursesStep> behind_;
-    std::optional<std::chrono::steady_clock::time_point> behindSince_;
 };
 
 }  // namespace console

@@ -8,12 +8,10 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,16 +118,6 @@ class EmulatedTerminal {
     std::string Present() {
         console_->Present();
         return Take();
-    }
-    // The program looks for a key again and again for `duration` and finds none; then the
-    // emulator gets what was sent.
-    void WaitWithoutKeys(std::chrono::milliseconds duration) {
-        auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end) {
-            EXPECT_EQ(console_->Inkey(), "");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        Take();
     }
     // Hands the emulator whatever reached the terminal since the last look; those bytes.
     std::string Take() {

@@ -261,25 +261,27 @@ TEST(TerminalFrames, CursesKnowsWhatTheTerminalShows) {
         terminal.Console().Locate(11, 28);
         terminal.Console().ShowCursor(true);
         terminal.Present();
-        // A frame that leaves the cursor where it was.
+        // Frames that leave the cursor where it was: curses need not know of them yet.
         terminal.PutText(12, 22, "of the whole manual", kBox);
         terminal.Present();
-        // curses is told once the terminal has had the frame a moment, while the program
-        // waits for a key. An update with nothing to do then sends no cell and leaves the
-        // cursor where it is.
-        terminal.WaitWithoutKeys(std::chrono::milliseconds(10));
+        terminal.PutText(11, 22, "Find ", kBox);
+        terminal.Present();
+        // The cursor moves on, through curses, which learns first what the frames showed.
+        // An update with nothing to do then sends no cell and leaves the cursor where it is.
+        terminal.Console().Locate(11, 29);
+        terminal.Present();
         doupdate();
         std::string sent = terminal.Take();
         EXPECT_EQ(PrintedText(sent), "");
         EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 27);
+        EXPECT_EQ(terminal.Cursor().col, 28);
         // A repaint from curses' own record is the same screen.
         clearok(curscr, TRUE);
         doupdate();
         terminal.Take();
         EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
         EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 27);
+        EXPECT_EQ(terminal.Cursor().col, 28);
         // And the frames go on from there.
         DrawViewer(terminal, 31, 0, 1);
         terminal.Console().ShowCursor(false);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/handle_files.h"
+
 namespace console {
 namespace {
 
@@ -94,13 +96,16 @@ void Console::PrintLine(std::string_view text) {
     if (!filledLastColumn || wrapPending_) NewLine();
 }
 
+// Whatever the program reads after looking for a key is read from the file as it is then.
 std::string Console::Inkey() {
     Present();
+    ForgetReadAhead();
     return ReadKeyNoWait();
 }
 
 std::string Console::WaitKey() {
     Present();
+    ForgetReadAhead();
     return ReadKeyWaiting();
 }
 

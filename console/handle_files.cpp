@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -132,6 +135,59 @@ HandleCallCounts calls;
 // and none for a seek. (A handle not opened here is left to the kernel's own position.)
 std::unordered_map<int, std::int64_t> positions;
 
+// What a read brought in beyond what it was asked for. The reads after it are served from it
+// (a line's end test and the line, the lines of a page) until the program next looks for a
+// key, when the file may have changed: then it is forgotten. A block shorter than asked for
+// met the end of the file, which is taken to be there while the block is kept.
+constexpr std::size_t kReadAhead = 4096;
+struct ReadAhead {
+    int Handle = -1;
+    std::int64_t Start = 0;
+    std::size_t Length = 0;
+    std::array<char, kReadAhead> Bytes{};
+};
+ReadAhead readAhead;
+
+// One read at a position, as the kernel gives it.
+ssize_t ReadAt(int handle, char* buffer, std::size_t length, std::int64_t at) {
+    for (;;) {
+        ++calls.SystemReads;
+        ssize_t n = ::pread(handle, buffer, length, static_cast<off_t>(at));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+// Serves a read from the block where it holds the bytes asked for; how many, or -1.
+ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t at) {
+    const ReadAhead& block = readAhead;
+    if (block.Handle != handle || at < block.Start) return -1;
+    auto offset = static_cast<std::uint64_t>(at - block.Start);
+    if (offset > block.Length) return -1;
+    std::size_t available = block.Length - static_cast<std::size_t>(offset);
+    bool endReached = block.Length < kReadAhead;
+    if (length > available && !endReached) return -1;
+    std::size_t n = std::min(length, available);
+    if (n > 0) std::memcpy(buffer, block.Bytes.data() + offset, n);
+    return static_cast<ssize_t>(n);
+}
+
+// A read by a handle opened here: from the block, or a new block, or (a long read, or a block
+// that could not be read whole) exactly the bytes asked for.
+ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64_t at) {
+    if (ssize_t n = FromReadAhead(handle, buffer, length, at); n >= 0) return n;
+    if (length < kReadAhead) {
+        ssize_t got = ReadAt(handle, readAhead.Bytes.data(), kReadAhead, at);
+        if (got >= 0) {
+            readAhead.Handle = handle;
+            readAhead.Start = at;
+            readAhead.Length = static_cast<std::size_t>(got);
+            return FromReadAhead(handle, buffer, length, at);
+        }
+        ForgetReadAhead();
+    }
+    return ReadAt(handle, buffer, length, at);
+}
+
 // Handles 0 to 4 are the standard devices (DOS gives its files 5 and up), and the support
 // library never closes them; a file that got descriptor 3 or 4 is moved above them.
 constexpr int kFirstFileHandle = 5;
@@ -184,6 +240,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
 OsStatus CloseHandle(int handle) {
     ++calls.Closes;
     positions.erase(handle);
+    if (readAhead.Handle == handle) ForgetReadAhead();
     // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
     if (::close(handle) != 0 && errno != EINTR) return StatusFromErrno(errno, Operation::Close);
     return OsStatus{};
@@ -192,19 +249,28 @@ OsStatus CloseHandle(int handle) {
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead) {
     bytesRead = 0;
     if (length > SSIZE_MAX) length = SSIZE_MAX;
-    auto position = positions.find(handle);
+    ++calls.Reads;
+    if (auto position = positions.find(handle); position != positions.end()) {
+        ssize_t n = ReadKnownHandle(handle, buffer, length, position->second);
+        if (n < 0) return StatusFromErrno(errno, Operation::Read);
+        bytesRead = static_cast<std::size_t>(n);
+        position->second += n;
+        return OsStatus{};
+    }
     for (;;) {
-        ++calls.Reads;
-        ssize_t n = position == positions.end()
-                        ? ::read(handle, buffer, length)
-                        : ::pread(handle, buffer, length, static_cast<off_t>(position->second));
+        ++calls.SystemReads;
+        ssize_t n = ::read(handle, buffer, length);
         if (n >= 0) {
             bytesRead = static_cast<std::size_t>(n);
-            if (position != positions.end()) position->second += n;
             return OsStatus{};
         }
         if (errno != EINTR) return StatusFromErrno(errno, Operation::Read);
     }
+}
+
+void ForgetReadAhead() {
+    readAhead.Handle = -1;
+    readAhead.Length = 0;
 }
 
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {

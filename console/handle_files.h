@@ -33,13 +33,19 @@ OsStatus StatusFromErrno(int error, HandleOperation operation);
 // FIFO or device of that name is access denied (5).
 OsStatus OpenHandle(std::string_view name, int& handle);
 OsStatus CloseHandle(int handle);
+// A read by a handle opened here may bring in more of the file than asked for; the reads
+// after it are served from that until ForgetReadAhead, which the console calls whenever the
+// program looks for a key (the file may have changed meanwhile).
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead);
+void ForgetReadAhead();
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
 
 // Number of calls of the functions above, for the tests and benchmarks that count the reads
-// and seeks per line. Every read is a system call; a seek on a handle opened here is none.
+// and seeks per line, and of the reads that reached the kernel (a seek on a handle opened
+// here never does).
 struct HandleCallCounts {
     std::uint64_t Reads = 0;
+    std::uint64_t SystemReads = 0;
     std::uint64_t Seeks = 0;
     std::uint64_t Opens = 0;
     std::uint64_t Closes = 0;

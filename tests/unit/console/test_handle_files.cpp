@@ -14,6 +14,7 @@
 
 #include "common/temp_folder.h"
 #include "console/handle_files.h"
+#include "console/headless_console.h"
 
 namespace {
 
@@ -84,6 +85,52 @@ TEST(HandleFiles, PositionsBehaveAsTheKernelsOwn) {
     EXPECT_EQ(position, 3);
     EXPECT_TRUE(console::CloseHandle(first).Ok());
     EXPECT_TRUE(console::CloseHandle(second).Ok());
+}
+
+// The reads of one step of the program (a line's end test and the line, a page of lines)
+// come from one read of the file; once the program looks for a key, the file is read as it
+// is then, grown or changed.
+TEST(HandleFiles, ReadsBetweenTwoLooksForAKeyShareOneReadOfTheFile) {
+    TempFolder folder;
+    std::string text;
+    for (int line = 0; line < 500; ++line)
+        text += "line " + std::to_string(line) + " of the page\r\n";
+    folder.Write("PAGE.TXT", text);
+    console::HeadlessConsole console;
+    int handle = -1;
+    ASSERT_TRUE(console::OpenHandle("PAGE.TXT", handle).Ok());
+    OsStatus status;
+    std::int64_t position = -1;
+    std::string read;
+    auto before = console::HandleCalls();
+    for (std::size_t at = 0; at + 82 <= 4000; at += 82) {
+        EXPECT_EQ(Read(handle, 1, status), text.substr(at, 1));
+        console::SeekHandle(handle, -1, SeekFrom::Current, position);
+        read += Read(handle, 82, status);
+    }
+    EXPECT_EQ(read, text.substr(0, read.size()));
+    EXPECT_EQ(console::HandleCalls().Reads - before.Reads, 2u * (4000 / 82));
+    EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 1u);
+
+    // Reads past what was brought in, and longer ones, go to the file.
+    before = console::HandleCalls();
+    console::SeekHandle(handle, 5000, SeekFrom::Start, position);
+    EXPECT_EQ(Read(handle, 10, status), text.substr(5000, 10));
+    console::SeekHandle(handle, 0, SeekFrom::Start, position);
+    EXPECT_EQ(Read(handle, 6000, status), text.substr(0, 6000));
+    EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 2u);
+
+    // The end met by a read holds until the program looks for a key.
+    console::SeekHandle(handle, -5, SeekFrom::End, position);
+    EXPECT_EQ(Read(handle, 82, status), text.substr(text.size() - 5));
+    folder.Write("PAGE.TXT", text + "and the last line\r\n");
+    console::SeekHandle(handle, -5, SeekFrom::Current, position);
+    EXPECT_EQ(Read(handle, 82, status), text.substr(text.size() - 5));
+    EXPECT_EQ(console.Inkey(), "");
+    console::SeekHandle(handle, -5, SeekFrom::Current, position);
+    EXPECT_EQ(Read(handle, 82, status), text.substr(text.size() - 5) + "and the last line\r\n");
+    EXPECT_TRUE(status.Ok());
+    EXPECT_TRUE(console::CloseHandle(handle).Ok());
 }
 
 TEST(HandleFiles, FilesNeverGetTheHandlesOfTheStandardDevices) {

@@ -46,7 +46,10 @@ KeyDecoder::KeyDecoder(InputEncoding encoding) : encoding_(encoding) {}
 
 void KeyDecoder::AddSequence(std::string bytes, std::string key) {
     if (bytes.size() < 2 || bytes[0] != kEsc) return;
-    sequences_.push_back({std::move(bytes), std::move(key)});
+    sequences_.push_back({static_cast<std::uint32_t>(sequenceBytes_.size()),
+                          static_cast<std::uint32_t>(bytes.size())});
+    sequenceKeys_.push_back(std::move(key));
+    sequenceBytes_ += bytes;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
@@ -109,14 +112,19 @@ KeyDecoder::Step KeyDecoder::ParseFront(bool timedOut) const {
 KeyDecoder::Step KeyDecoder::ParseTerminalSequence(bool timedOut) const {
     const Sequence* match = nullptr;
     bool couldGrow = false;
+    const std::string_view buffered(buffer_);
     for (const Sequence& sequence : sequences_) {
-        if (std::string_view(buffer_).starts_with(sequence.Bytes)) {
-            if (!match || sequence.Bytes.size() > match->Bytes.size()) match = &sequence;
-        } else if (sequence.Bytes.starts_with(buffer_)) {
+        const std::string_view bytes = BytesOf(sequence);
+        if (buffered.starts_with(bytes)) {
+            if (!match || bytes.size() > match->Length) match = &sequence;
+        } else if (bytes.starts_with(buffered)) {
             couldGrow = true;
         }
     }
-    if (match) return Step::MakeKey(match->Bytes.size(), match->Key);
+    if (match) {
+        return Step::MakeKey(match->Length,
+                             sequenceKeys_[static_cast<std::size_t>(match - sequences_.data())]);
+    }
     if (couldGrow && !timedOut) return Step::More();
     return ParseEscape();
 }

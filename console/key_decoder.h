@@ -62,13 +62,20 @@ class KeyDecoder {
     Step ResolveTimedOut() const;
     void SkipOverlong();
 
+    // The terminal's sequences lie one after another in sequenceBytes_, and their keys apart
+    // from them in sequenceKeys_, so that looking a key up reads a few bytes in one place.
     struct Sequence {
-        std::string Bytes;
-        std::string Key;
+        std::uint32_t Start;
+        std::uint32_t Length;
     };
+    std::string_view BytesOf(const Sequence& sequence) const {
+        return std::string_view(sequenceBytes_).substr(sequence.Start, sequence.Length);
+    }
 
     InputEncoding encoding_;
+    std::string sequenceBytes_;
     std::vector<Sequence> sequences_;
+    std::vector<std::string> sequenceKeys_;
     std::string buffer_;
     std::int64_t lastFeedMs_ = 0;
     bool discarding_ = false;  // inside an overlong sequence: drop up to its final byte

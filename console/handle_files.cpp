@@ -138,12 +138,17 @@ std::unordered_map<int, std::int64_t> positions;
 // What a read brought in beyond what it was asked for. The reads after it are served from it
 // (a line's end test and the line, the lines of a page) until the program next looks for a
 // key, when the file may have changed: then it is forgotten. A block shorter than asked for
-// met the end of the file, which is taken to be there while the block is kept.
+// met the end of the file, which is taken to be there while the block is kept. The first
+// block of a step is small (a line and its end test are the common step); the next ones are
+// large (a page).
+constexpr std::size_t kFirstReadAhead = 256;
 constexpr std::size_t kReadAhead = 4096;
 struct ReadAhead {
     int Handle = -1;
     std::int64_t Start = 0;
     std::size_t Length = 0;
+    std::size_t Asked = 0;  // what the block's read asked for
+    std::size_t NextSize = kFirstReadAhead;
     std::array<char, kReadAhead> Bytes{};
 };
 ReadAhead readAhead;
@@ -164,7 +169,7 @@ ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t
     auto offset = static_cast<std::uint64_t>(at - block.Start);
     if (offset > block.Length) return -1;
     std::size_t available = block.Length - static_cast<std::size_t>(offset);
-    bool endReached = block.Length < kReadAhead;
+    bool endReached = block.Length < block.Asked;
     if (length > available && !endReached) return -1;
     std::size_t n = std::min(length, available);
     if (n > 0) std::memcpy(buffer, block.Bytes.data() + offset, n);
@@ -175,12 +180,15 @@ ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t
 // that could not be read whole) exactly the bytes asked for.
 ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64_t at) {
     if (ssize_t n = FromReadAhead(handle, buffer, length, at); n >= 0) return n;
-    if (length < kReadAhead) {
-        ssize_t got = ReadAt(handle, readAhead.Bytes.data(), kReadAhead, at);
+    const std::size_t size = std::max(readAhead.NextSize, length + 1);
+    if (size <= kReadAhead) {
+        ssize_t got = ReadAt(handle, readAhead.Bytes.data(), size, at);
         if (got >= 0) {
             readAhead.Handle = handle;
             readAhead.Start = at;
             readAhead.Length = static_cast<std::size_t>(got);
+            readAhead.Asked = size;
+            readAhead.NextSize = kReadAhead;
             return FromReadAhead(handle, buffer, length, at);
         }
         ForgetReadAhead();
@@ -271,6 +279,8 @@ OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& b
 void ForgetReadAhead() {
     readAhead.Handle = -1;
     readAhead.Length = 0;
+    readAhead.Asked = 0;
+    readAhead.NextSize = kFirstReadAhead;
 }
 
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {

@@ -103,14 +103,19 @@ TEST(HandleFiles, ReadsBetweenTwoLooksForAKeyShareOneReadOfTheFile) {
     std::int64_t position = -1;
     std::string read;
     auto before = console::HandleCalls();
-    for (std::size_t at = 0; at + 82 <= 4000; at += 82) {
+    // A line: its end test and its block.
+    auto readLine = [&](std::size_t at) {
         EXPECT_EQ(Read(handle, 1, status), text.substr(at, 1));
         console::SeekHandle(handle, -1, SeekFrom::Current, position);
         read += Read(handle, 82, status);
-    }
+    };
+    readLine(0);
+    EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 1u);
+    // The lines of a page after it.
+    for (std::size_t at = 82; at + 82 <= 4000; at += 82) readLine(at);
     EXPECT_EQ(read, text.substr(0, read.size()));
     EXPECT_EQ(console::HandleCalls().Reads - before.Reads, 2u * (4000 / 82));
-    EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 1u);
+    EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 2u);
 
     // Reads past what was brought in, and longer ones, go to the file.
     before = console::HandleCalls();

@@ -194,39 +194,40 @@ void ScreenWriter::MoveInRegion(const RowShift& shift) {
     cursorKnown_ = false;
 }
 
-bool ScreenWriter::WriteCells(const ScreenCells& shown, const RowFlags& unknown,
+bool ScreenWriter::WriteCells(const ShownRows& shown, const RowFlags& unknown,
                               const ScreenCells& wanted, int rows, int firstRow) {
     if (LastCellUnsafe(shown, unknown, wanted, rows)) return false;
     if (firstRow >= 0 && firstRow < rows) {
-        WriteRow(shown, unknown[static_cast<std::size_t>(firstRow)], wanted, firstRow);
+        auto at = static_cast<std::size_t>(firstRow);
+        WriteRow(shown[at], unknown[at], wanted, firstRow);
     }
     for (int row = 0; row < rows; ++row) {
-        if (row != firstRow) WriteRow(shown, unknown[static_cast<std::size_t>(row)], wanted, row);
+        auto at = static_cast<std::size_t>(row);
+        if (row != firstRow) WriteRow(shown[at], unknown[at], wanted, row);
     }
     return true;
 }
 
 // A terminal that wraps at once after its last column (am without xenl) scrolls when its
 // bottom-right cell is written.
-bool ScreenWriter::LastCellUnsafe(const ScreenCells& shown, const RowFlags& unknown,
+bool ScreenWriter::LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown,
                                   const ScreenCells& wanted, int rows) const {
     if (!controls_.AutoMargins || controls_.PendingWrap) return false;
     if (rows != terminalRows_ || terminalColumns_ != kScreenColumns) return false;
     auto last = static_cast<std::size_t>(rows * kScreenColumns - 1);
-    return unknown[static_cast<std::size_t>(rows - 1)] || shown[last] != wanted[last];
+    auto lastRow = static_cast<std::size_t>(rows - 1);
+    return unknown[lastRow] || shown[lastRow][kLastColumn] != wanted[last];
 }
 
-void ScreenWriter::WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted,
-                            int row) {
+void ScreenWriter::WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row) {
     auto at = [row](int column) { return static_cast<std::size_t>(row * kScreenColumns + column); };
-    if (!unknown &&
-        std::memcmp(&shown[at(0)], &wanted[at(0)], kScreenColumns * sizeof(Cell)) == 0) {
+    if (!unknown && std::memcmp(shown, &wanted[at(0)], kScreenColumns * sizeof(Cell)) == 0) {
         return;
     }
     std::array<bool, kScreenColumns> needed{};
     int column = kScreenColumns;
     for (int c = kLastColumn; c >= 0; --c) {
-        needed[static_cast<std::size_t>(c)] = unknown || shown[at(c)] != wanted[at(c)];
+        needed[static_cast<std::size_t>(c)] = unknown || shown[c] != wanted[at(c)];
         if (needed[static_cast<std::size_t>(c)]) column = c;
     }
     if (column < kScreenColumns) MoveTo(row, column);

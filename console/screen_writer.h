@@ -23,6 +23,8 @@ class ScreenWriter {
     // Appends the bytes that give the terminal the look's attributes and colours.
     using LookSetter = std::function<void(std::string& out, const CellLook& look)>;
     using RowFlags = std::array<bool, kScreenRows>;
+    // Where each terminal row's cells are found: the 80 cells that the row shows.
+    using ShownRows = std::array<const Cell*, kScreenRows>;
 
     ScreenWriter(TerminalControls controls, ColorMode colors, LookSetter setLook);
 
@@ -45,7 +47,7 @@ class ScreenWriter {
     // Sends every cell of the first `rows` rows that differs from `shown` or lies in a row
     // flagged unknown, beginning with row `firstRow`. False, with nothing to be sent, when
     // that needs the terminal's last cell and writing it would scroll the terminal.
-    bool WriteCells(const ScreenCells& shown, const RowFlags& unknown, const ScreenCells& wanted,
+    bool WriteCells(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
                     int rows, int firstRow);
     void MoveTo(int row, int column);
     // The frame's bytes, until the next frame begins.
@@ -68,7 +70,7 @@ class ScreenWriter {
     Place Cursor() const { return {cursorKnown_, cursorRow_, cursorColumn_}; }
     Motion Cheapest(Place from, int row, int column) const;
     void Append(const Motion& motion, int row, int column);
-    void WriteRow(const ScreenCells& shown, bool unknown, const ScreenCells& wanted, int row);
+    void WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row);
     bool EraseRun(const ScreenCells& wanted, const std::array<bool, kScreenColumns>& needed,
                   int row, int& column);
     std::size_t GapBytes(const ScreenCells& wanted, int row, int from, int to);
@@ -83,8 +85,8 @@ class ScreenWriter {
     std::size_t RegionMoveLength(const RowShift& shift) const;
     void MoveByLines(const RowShift& shift);
     void MoveInRegion(const RowShift& shift);
-    bool LastCellUnsafe(const ScreenCells& shown, const RowFlags& unknown,
-                        const ScreenCells& wanted, int rows) const;
+    bool LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
+                        int rows) const;
 
     // The UTF-8 bytes of every code page 437 byte's glyph.
     struct Glyph {

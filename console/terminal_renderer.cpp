@@ -147,8 +147,11 @@ bool TerminalRenderer::DrawDirect(const TextScreen& screen) {
 bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     const ScreenCells& cells = screen.Cells();
     int rows = ShownRows();
-    ScreenCells& shown = shown_;
-    shown = sent_;
+    // What each terminal row shows: its row of the last frame, or after a move the row that
+    // moved there, or after a clear a blank row.
+    ScreenWriter::ShownRows shown{};
+    auto sentRow = [this](int row) { return sent_.data() + row * kScreenColumns; };
+    for (int row = 0; row < kScreenRows; ++row) shown[static_cast<std::size_t>(row)] = sentRow(row);
     ScreenWriter::RowFlags unknown{};
     std::optional<RowShift> shift;
     int firstRow = 0;
@@ -156,13 +159,20 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     if (!sentValid_) {
         bool inOwnColors = writer_->ClearAll();
         if (auto blank = writer_->ClearedCell(); blank && inOwnColors) {
-            shown.fill(*blank);
+            blankRow_.fill(*blank);
+            shown.fill(blankRow_.data());
         } else {
             unknown.fill(true);
         }
     } else if ((shift = FindRowShift(sent_, cells, rows)) && writer_->CanMoveRows(*shift)) {
         writer_->MoveRows(*shift);
-        ApplyRowShift(shown, *shift);
+        for (int row = shift->Top; row < shift->Bottom; ++row) {
+            if (shift->Up) {
+                shown[static_cast<std::size_t>(row)] = sentRow(row + 1);
+            } else {
+                shown[static_cast<std::size_t>(row + 1)] = sentRow(row);
+            }
+        }
         firstRow = IncomingRow(*shift);
         unknown[static_cast<std::size_t>(firstRow)] = true;
     } else {

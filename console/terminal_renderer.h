@@ -122,8 +122,8 @@ class TerminalRenderer {
     int rows_ = kScreenRows;
     int columns_ = kScreenColumns;
     ScreenCells sent_{};
-    ScreenCells shown_{};        // what the terminal shows while a frame is composed
-    ScreenCells cursesKnows_{};  // what curses was last told the terminal shows
+    std::array<Cell, kScreenColumns> blankRow_{};  // a row as a clear leaves it
+    ScreenCells cursesKnows_{};                    // what curses was last told the terminal shows
     bool clearedSinceCursesLearned_ = false;
     bool sentValid_ = false;
     std::uint64_t sentChanges_ = 0;

@@ -21,8 +21,10 @@ int EqualCells(const ScreenCells& first, int a, const ScreenCells& second, int b
     const Cell* x = &first[static_cast<std::size_t>(a * kScreenColumns)];
     const Cell* y = &second[static_cast<std::size_t>(b * kScreenColumns)];
     if (std::memcmp(x, y, kScreenColumns * sizeof(Cell)) == 0) return kScreenColumns;
-    int equal = 0;
-    for (int c = 0; c < kScreenColumns; ++c) equal += x[c] == y[c];
+    // Counted in cell-wide lanes, so that the loop runs as vector operations.
+    std::uint16_t equal = 0;
+    for (int c = 0; c < kScreenColumns; ++c)
+        equal = static_cast<std::uint16_t>(equal + (x[c] == y[c]));
     return equal;
 }
 

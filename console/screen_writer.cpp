@@ -95,6 +95,7 @@ void ScreenWriter::Begin(int row, int column) {
     cursorRow_ = row;
     cursorColumn_ = column;
     look_.reset();
+    lookAttribute_.reset();
 }
 
 bool ScreenWriter::ClearAll() {
@@ -258,6 +259,7 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
                             const std::array<bool, kScreenColumns>& needed, int row, int& column) {
     auto cellAt = [&](int c) { return wanted[static_cast<std::size_t>(row * kScreenColumns + c)]; };
     Cell blank = cellAt(column);
+    if (Cp437DisplayCodePoint(CellCharacter(blank)) != U' ') return false;  // no blank at all
     int end = column;
     while (end < kLastColumn && cellAt(end + 1) == blank) ++end;
     if (end - column + 1 < kShortestErased && end < kLastColumn) return false;
@@ -307,9 +309,17 @@ std::size_t ScreenWriter::GapBytes(const ScreenCells& wanted, int row, int from,
 }
 
 void ScreenWriter::WriteCell(Cell cell, int row, int column) {
-    SetLook(LookOfAttribute(CellAttribute(cell)));
+    const std::uint8_t attribute = CellAttribute(cell);
+    if (lookAttribute_ != attribute) {
+        SetLook(LookOfAttribute(attribute));
+        lookAttribute_ = attribute;
+    }
     const Glyph& glyph = glyphs_[CellCharacter(cell)];
-    out_.append(glyph.Bytes.data(), glyph.Length);
+    if (glyph.Length == 1) {
+        out_.push_back(glyph.Bytes[0]);
+    } else {
+        out_.append(glyph.Bytes.data(), glyph.Length);
+    }
     cursorRow_ = row;
     cursorColumn_ = column + 1;
     // In the terminal's last column the cursor waits for the next character (or has wrapped
@@ -330,6 +340,7 @@ void ScreenWriter::SetLook(const CellLook& look) {
     if (look_ && *look_ == look) return;
     setLook_(out_, look);
     look_ = look;
+    lookAttribute_.reset();
 }
 
 // Terminals without msgr may not move the cursor while attributes are on.

@@ -107,6 +107,9 @@ class ScreenWriter {
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
     std::optional<CellLook> look_;  // the look set in this frame
+    // The attribute whose look look_ is, where a cell set it: the next cell of the same
+    // attribute needs no look.
+    std::optional<std::uint8_t> lookAttribute_;
 };
 
 // The UTF-8 bytes of a code point.

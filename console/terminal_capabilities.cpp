@@ -84,32 +84,51 @@ std::string FormatCapability(const std::string& format, int first, int second) {
 
 CapabilityFormat::CapabilityFormat(std::string format) : format_(std::move(format)) {
     plain_ = true;
-    std::string text;
+    std::size_t literalStart = 0;
+    // The literal bytes since the last piece become a piece of their own.
+    auto addPiece = [&](std::uint8_t parameter) {
+        std::size_t length = literals_.size() - literalStart;
+        if (length > 0) {
+            if (pieceCount_ == kMostPieces || length > UINT8_MAX) {
+                plain_ = false;
+                return;
+            }
+            pieces_[pieceCount_++] = {static_cast<std::uint8_t>(length), 0};
+            literalStart = literals_.size();
+        }
+        if (parameter == 0) return;
+        if (pieceCount_ == kMostPieces) {
+            plain_ = false;
+            return;
+        }
+        pieces_[pieceCount_++] = {0, parameter};
+    };
     for (std::size_t at = 0; at < format_.size() && plain_; ++at) {
         char c = format_[at];
         if (c == '$' && at + 1 < format_.size() && format_[at + 1] == '<') plain_ = false;
         if (c != '%') {
-            text.push_back(c);
+            literals_.push_back(c);
             continue;
         }
         std::string_view rest = std::string_view(format_).substr(at + 1);
         if (rest.starts_with("%")) {
-            text.push_back('%');
+            literals_.push_back('%');
             at += 1;
         } else if (rest.starts_with("i")) {
             increment_ = true;
             at += 1;
         } else if (rest.starts_with("p1%d") || rest.starts_with("p2%d")) {
-            pieces_.push_back({std::move(text), 0});
-            text.clear();
-            pieces_.push_back({std::string(), rest[1] - '0'});
+            addPiece(static_cast<std::uint8_t>(rest[1] - '0'));
             at += 4;
         } else {
             plain_ = false;
         }
     }
-    pieces_.push_back({std::move(text), 0});
-    if (!plain_) pieces_.clear();
+    if (plain_) addPiece(0);
+    if (!plain_) {
+        literals_.clear();
+        pieceCount_ = 0;
+    }
 }
 
 void CapabilityFormat::AppendTo(std::string& out, int first, int second) const {
@@ -118,9 +137,12 @@ void CapabilityFormat::AppendTo(std::string& out, int first, int second) const {
         out += FormatCapability(format_, first, second);
         return;
     }
-    for (const Piece& piece : pieces_) {
+    std::size_t literal = 0;
+    for (std::size_t k = 0; k < pieceCount_; ++k) {
+        const Piece& piece = pieces_[k];
         if (piece.Parameter == 0) {
-            out += piece.Text;
+            out.append(literals_, literal, piece.Length);
+            literal += piece.Length;
             continue;
         }
         int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);
@@ -139,9 +161,10 @@ std::string CapabilityFormat::Format(int first, int second) const {
 std::size_t CapabilityFormat::Length(int first, int second) const {
     if (!plain_) return Format(first, second).size();
     std::size_t length = 0;
-    for (const Piece& piece : pieces_) {
+    for (std::size_t k = 0; k < pieceCount_; ++k) {
+        const Piece& piece = pieces_[k];
         if (piece.Parameter == 0) {
-            length += piece.Text.size();
+            length += piece.Length;
             continue;
         }
         int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);

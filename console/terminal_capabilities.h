@@ -2,7 +2,9 @@
 // renderer composes its output from.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,12 +37,18 @@ class CapabilityFormat {
     std::size_t Length(int first, int second = 0) const;
 
  private:
+    // The plain form, read for every cursor motion the renderer weighs, is held in the object
+    // itself: the literal bytes one after another, and the pieces that take them in turn or
+    // put a parameter in decimal.
     struct Piece {
-        std::string Text;   // literal bytes, or empty for a parameter
-        int Parameter = 0;  // 1 or 2 for a decimal parameter
+        std::uint8_t Length = 0;     // literal bytes taken from literals_
+        std::uint8_t Parameter = 0;  // 1 or 2 for a decimal parameter, else 0
     };
+    static constexpr std::size_t kMostPieces = 8;
     std::string format_;
-    std::vector<Piece> pieces_;
+    std::string literals_;
+    std::array<Piece, kMostPieces> pieces_{};
+    std::uint8_t pieceCount_ = 0;
     bool plain_ = false;      // pieces_ say it all
     bool increment_ = false;  // %i: both parameters count from 1
 };

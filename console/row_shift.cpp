@@ -102,13 +102,10 @@ std::optional<RowShift> FindRowShift(const ScreenCells& shown, const ScreenCells
     return best.Shift;
 }
 
-void ApplyRowShift(ScreenCells& cells, const RowShift& shift) {
-    auto row = [&](int r) { return cells.begin() + r * kScreenColumns; };
-    if (shift.Up) {
-        std::copy(row(shift.Top + 1), row(shift.Bottom + 1), row(shift.Top));
-    } else {
-        std::copy_backward(row(shift.Top), row(shift.Bottom), row(shift.Bottom + 1));
-    }
+int SourceRow(const RowShift& shift, int row) {
+    if (shift.Up && row >= shift.Top && row < shift.Bottom) return row + 1;
+    if (!shift.Up && row > shift.Top && row <= shift.Bottom) return row - 1;
+    return row;
 }
 
 }  // namespace console

@@ -27,8 +27,9 @@ inline int IncomingRow(const RowShift& shift) { return shift.Up ? shift.Bottom :
 // `rows` rows; nothing when no move saves enough to pay for itself.
 std::optional<RowShift> FindRowShift(const ScreenCells& shown, const ScreenCells& wanted, int rows);
 
-// Moves the band's rows in `cells` as the terminal moves them. The incoming row keeps what it
-// held: its cells are unknown once the terminal has moved the band.
-void ApplyRowShift(ScreenCells& cells, const RowShift& shift);
+// The row whose cells terminal row `row` shows once the band has moved: the row below or above
+// it inside the band, the row itself elsewhere. The incoming row keeps its own: its cells are
+// unknown once the terminal has moved the band.
+int SourceRow(const RowShift& shift, int row);
 
 }  // namespace console

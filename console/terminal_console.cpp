@@ -219,6 +219,11 @@ std::string TerminalConsole::ReadKeyWaiting() {
     if (lost_) throw TerminalLost{};
     while (true) {
         HandleSignals();
+        // Bytes held back past the escape delay are judged only once nothing more of them is
+        // waiting unread: the keys before them may have kept the program busy that long.
+        if (auto deadline = decoder_.Deadline(); deadline && NowMs() >= *deadline) {
+            WaitForInput(0);
+        }
         if (auto key = decoder_.Next(NowMs())) return *key;
         int timeoutMs = -1;
         if (auto deadline = decoder_.Deadline()) {

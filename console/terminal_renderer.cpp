@@ -166,12 +166,8 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
         }
     } else if ((shift = FindRowShift(sent_, cells, rows)) && writer_->CanMoveRows(*shift)) {
         writer_->MoveRows(*shift);
-        for (int row = shift->Top; row < shift->Bottom; ++row) {
-            if (shift->Up) {
-                shown[static_cast<std::size_t>(row)] = sentRow(row + 1);
-            } else {
-                shown[static_cast<std::size_t>(row + 1)] = sentRow(row);
-            }
+        for (int row = shift->Top; row <= shift->Bottom; ++row) {
+            shown[static_cast<std::size_t>(row)] = sentRow(SourceRow(*shift, row));
         }
         firstRow = IncomingRow(*shift);
         unknown[static_cast<std::size_t>(firstRow)] = true;

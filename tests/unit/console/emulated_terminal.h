@@ -105,6 +105,11 @@ class EmulatedTerminal {
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
     TerminalConsole& Console() { return *console_; }
+    // Bytes the terminal sends as keys, all at once.
+    void Type(std::string_view bytes) {
+        EXPECT_EQ(write(keyWriter_, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
     void Put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
         console_->Screen().Write(TextScreen::IndexOf(row, column), MakeCell(character, attribute));
     }

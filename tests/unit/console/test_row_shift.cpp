@@ -70,11 +70,19 @@ TEST(RowShift, OnlyTheRowsShownAreLookedAt) {
     EXPECT_EQ(*found, (RowShift{0, 23, true}));
 }
 
-// After the move the band holds the rows as the terminal moved them; the incoming row keeps
-// what it held.
-TEST(RowShift, ApplyingAMoveShiftsTheBandsRows) {
-    ScreenCells cells = Rows(10, 2);
-    ApplyRowShift(cells, RowShift{2, 22, true});
+// The band's rows moved as the terminal moves them: every row of the frame before, taken from
+// where it now stands, is the next frame's row; the incoming row keeps what it held.
+ScreenCells AfterMove(const ScreenCells& cells, const RowShift& shift) {
+    ScreenCells moved{};
+    for (int row = 0; row < kScreenRows; ++row) {
+        auto from = cells.begin() + SourceRow(shift, row) * kScreenColumns;
+        std::copy(from, from + kScreenColumns, moved.begin() + row * kScreenColumns);
+    }
+    return moved;
+}
+
+TEST(RowShift, AMoveShowsTheBandsRowsWhereTheyMoved) {
+    ScreenCells cells = AfterMove(Rows(10, 2), RowShift{2, 22, true});
     ScreenCells next = Rows(11, 2);
     for (int row = 0; row < kScreenRows; ++row) {
         SCOPED_TRACE(row);
@@ -83,8 +91,7 @@ TEST(RowShift, ApplyingAMoveShiftsTheBandsRows) {
         EXPECT_EQ(same, row != 22);
     }
     EXPECT_EQ(IncomingRow(RowShift{2, 22, true}), 22);
-    cells = Rows(11, 2);
-    ApplyRowShift(cells, RowShift{2, 22, false});
+    cells = AfterMove(Rows(11, 2), RowShift{2, 22, false});
     ScreenCells back = Rows(10, 2);
     for (int row = 0; row < kScreenRows; ++row) {
         SCOPED_TRACE(row);

@@ -10,13 +10,14 @@ Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF docume
 699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
 settle time is the time of its last byte.
 
-Every program runs N times on every document, the two programs taking turns, each run a fresh
-process that starts, takes the keys and ends. In a run every key is pressed K times, each time
-from the top of the document and with the screen settled before it: Down then Up, PgDn then
-PgUp, End then Home, Right then Left (Left is not counted). The table shows the median of all
-presses of all runs for every figure (a settle time of a few tenths of a millisecond varies by
-as much from one press to the next, so it takes many); the idle CPU is measured in the first
-run only (it needs seconds of waiting).
+Every document gets N runs. In a run both programs start (one after the other, the first one
+alternating from run to run), each in a pseudo-terminal of its own, and then take turns: every
+key is pressed K times in each, each time from the top of the document and with the screen
+settled before it: Down then Up, PgDn then PgUp, End then Home, Right then Left (Left is not
+counted). Taking turns press by press lets whatever else the machine does weigh on both alike.
+The table shows the median of all presses of all runs for every figure (a settle time of a
+few tenths of a millisecond varies by as much from one press to the next, so it takes many);
+the idle CPU is measured in the first run only (it needs seconds of waiting).
 """
 import os
 import pty
@@ -103,50 +104,80 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks
 
 
-def run(argv, folder, measure_idle, presses):
-    """One run; every figure as a list of what each press or measure gave."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(folder)
-        env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", ""),
-               "HOME": folder, "LESS": "", "LESSHISTFILE": "-"}
-        os.execvpe(argv[0], argv, env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-    os.kill(pid, signal.SIGWINCH)
-    result = {}
-    start = time.monotonic()
-    # The first screen is waited for longer: the start-up reads files and may pause.
-    data, last = read_until_quiet(fd, quiet=0.25)
-    result["first screen ms"] = [(last - start) * 1000]
-    result["first screen bytes"] = [len(data)]
+class Program:
+    """One program running in a pseudo-terminal of its own."""
+
+    def __init__(self, argv, folder):
+        self.argv = argv
+        self.result = {}
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(folder)
+            env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", ""),
+                   "HOME": folder, "LESS": "", "LESSHISTFILE": "-"}
+            os.execvpe(argv[0], argv, env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        os.kill(self.pid, signal.SIGWINCH)
+        start = time.monotonic()
+        # The first screen is waited for longer: the start-up reads files and may pause.
+        data, last = read_until_quiet(self.fd, quiet=0.25)
+        self.add("first screen ms", (last - start) * 1000)
+        self.add("first screen bytes", len(data))
+
+    def add(self, key, value):
+        self.result.setdefault(key, []).append(value)
+
+    def press(self, name):
+        sent = time.monotonic()
+        os.write(self.fd, KEYS[name])
+        data, last = read_until_quiet(self.fd)
+        if name in COUNTED:
+            self.add(name + " bytes", len(data))
+            self.add(name + " ms", max(0.0, (last - sent) * 1000))
+
+    def measure_idle(self):
+        before = cpu_seconds(self.pid)
+        time.sleep(2.0)
+        self.add("idle cpu s", cpu_seconds(self.pid) - before)
+
+    def end(self):
+        # Read before the end: the child's own high-water mark, not the forked interpreter's.
+        self.add("peak memory KB", peak_memory_kb(self.pid))
+        less = self.argv[0] == "less"
+        os.write(self.fd, b"q" if less else b"\x1b")
+        time.sleep(0.3)
+        if less:
+            os.write(self.fd, b"q")
+        read_until_quiet(self.fd, quiet=0.1, limit=2.0)
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return self.result
+
+
+def run(programs, folder, measure_idle, presses):
+    """One run of both programs side by side: they start one after the other, then take
+    turns press by press (which goes first alternates), so that whatever else the machine
+    does at a moment weighs on both alike. Every figure as a list of what each press gave."""
+    running = []
+    for argv in programs:
+        running.append(Program(argv, folder))
+    turn = 0
     for pair in PAIRS:
         for _ in range(presses):
-            for name in pair:
-                sent = time.monotonic()
-                os.write(fd, KEYS[name])
-                data, last = read_until_quiet(fd)
-                if name in COUNTED:
-                    result.setdefault(name + " bytes", []).append(len(data))
-                    result.setdefault(name + " ms", []).append(max(0.0, (last - sent) * 1000))
+            order = running if turn % 2 == 0 else running[::-1]
+            turn += 1
+            for program in order:
+                for name in pair:
+                    program.press(name)
     if measure_idle:
         time.sleep(1.0)  # the index is complete long before this
-        before = cpu_seconds(pid)
-        time.sleep(2.0)
-        result["idle cpu s"] = [cpu_seconds(pid) - before]
-    # Read before the end: the child's own high-water mark, not the forked interpreter's.
-    result["peak memory KB"] = [peak_memory_kb(pid)]
-    os.write(fd, b"\x1b" if argv[0] != "less" else b"q")
-    time.sleep(0.3)
-    if argv[0] == "less":
-        os.write(fd, b"q")
-    read_until_quiet(fd, quiet=0.1, limit=2.0)
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    os.waitpid(pid, 0)
-    os.close(fd)
-    return result
+        for program in running:
+            program.measure_idle()
+    return [program.end() for program in running]
 
 
 def medians(results):
@@ -178,8 +209,15 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             make_document(folder, lines)
             for n in range(runs):
-                ours.append(run([manual], folder, n == 0, presses))
-                theirs.append(run(["less", "MANUAL.TXT"], folder, n == 0, presses))
+                # Which program starts first alternates from run to run too.
+                programs = [[manual], ["less", "MANUAL.TXT"]]
+                if n % 2:
+                    programs.reverse()
+                results = run(programs, folder, n == 0, presses)
+                if n % 2:
+                    results.reverse()
+                ours.append(results[0])
+                theirs.append(results[1])
         ours, theirs = medians(ours), medians(theirs)
         print("\n%d lines" % lines)
         print("%-22s %12s %12s %8s" % ("", "manual", "less", "ratio"))

@@ -40,8 +40,11 @@ bool NoColorRequested() {
     return value != nullptr && value[0] != '\0';
 }
 
+// Only the character type is taken from the environment: it is all the terminal's text
+// depends on, and the other categories would be read from disk for nothing (numbers, for
+// one, stay formatted the C way).
 bool LocaleIsUtf8() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 

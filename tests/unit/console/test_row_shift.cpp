@@ -82,23 +82,23 @@ ScreenCells AfterMove(const ScreenCells& cells, const RowShift& shift) {
 }
 
 TEST(RowShift, AMoveShowsTheBandsRowsWhereTheyMoved) {
-    ScreenCells cells = AfterMove(Rows(10, 2), RowShift{2, 22, true});
-    ScreenCells next = Rows(11, 2);
-    for (int row = 0; row < kScreenRows; ++row) {
-        SCOPED_TRACE(row);
-        auto from = cells.begin() + row * kScreenColumns;
-        bool same = std::equal(from, from + kScreenColumns, next.begin() + row * kScreenColumns);
-        EXPECT_EQ(same, row != 22);
+    const Case kMoves[] = {
+        {"up", Rows(10, 2), Rows(11, 2), RowShift{2, 22, true}},
+        {"down", Rows(11, 2), Rows(10, 2), RowShift{2, 22, false}},
+    };
+    for (const Case& c : kMoves) {
+        SCOPED_TRACE(c.Name);
+        ScreenCells cells = AfterMove(c.Shown, *c.Expected);
+        for (int row = 0; row < kScreenRows; ++row) {
+            SCOPED_TRACE(row);
+            auto from = cells.begin() + row * kScreenColumns;
+            bool same =
+                std::equal(from, from + kScreenColumns, c.Wanted.begin() + row * kScreenColumns);
+            EXPECT_EQ(same, row != IncomingRow(*c.Expected));
+        }
     }
     EXPECT_EQ(IncomingRow(RowShift{2, 22, true}), 22);
-    cells = AfterMove(Rows(11, 2), RowShift{2, 22, false});
-    ScreenCells back = Rows(10, 2);
-    for (int row = 0; row < kScreenRows; ++row) {
-        SCOPED_TRACE(row);
-        auto from = cells.begin() + row * kScreenColumns;
-        bool same = std::equal(from, from + kScreenColumns, back.begin() + row * kScreenColumns);
-        EXPECT_EQ(same, row != 2);
-    }
+    EXPECT_EQ(IncomingRow(RowShift{2, 22, false}), 2);
 }
 
 }  // namespace

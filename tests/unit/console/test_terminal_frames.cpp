@@ -329,6 +329,8 @@ TEST(TerminalFrames, ALargeFrameArrivesWholeOnANonBlockingTerminal) {
     ASSERT_EQ(pipe(pipeFds), 0);
     fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
     fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+    // The reader never blocks either, so that it sees the stop once the pipe stays empty.
+    fcntl(pipeFds[0], F_SETFL, fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK);
     std::string received;
     std::mutex lock;
     std::atomic<bool> stop{false};

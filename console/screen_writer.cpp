@@ -259,11 +259,10 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
                             const std::array<bool, kScreenColumns>& needed, int row, int& column) {
     auto cellAt = [&](int c) { return wanted[static_cast<std::size_t>(row * kScreenColumns + c)]; };
     Cell blank = cellAt(column);
-    if (Cp437DisplayCodePoint(CellCharacter(blank)) != U' ') return false;  // no blank at all
+    if (!Clearable(blank)) return false;
     int end = column;
     while (end < kLastColumn && cellAt(end + 1) == blank) ++end;
     if (end - column + 1 < kShortestErased && end < kLastColumn) return false;
-    if (!Clearable(blank)) return false;
     int lastNeeded = column;
     for (int c = column; c <= end; ++c) {
         if (needed[static_cast<std::size_t>(c)]) lastNeeded = c;

@@ -51,7 +51,7 @@ class ScreenWriter {
                     int rows, int firstRow);
     void MoveTo(int row, int column);
     // The frame's bytes, until the next frame begins.
-    std::string_view Take() const { return out_; }
+    std::string_view Composed() const { return out_; }
 
  private:
     // One way of moving the cursor, and its length in bytes.

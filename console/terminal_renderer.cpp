@@ -177,11 +177,11 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
     if (!writer_->WriteCells(shown, unknown, cells, rows, firstRow)) {
         // No cell was written; the clear or the move and the looks set for them go out, so
         // that curses' record of the attributes stays true, and curses paints the rest.
-        Write(writer_->Take());
+        Write(writer_->Composed());
         return false;
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
-    Write(writer_->Take());
+    Write(writer_->Composed());
     if (!sentValid_) clearedSinceCursesLearned_ = true;
     sent_ = cells;
     sentValid_ = true;

@@ -4,7 +4,9 @@
 #include "console/handle_files.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,11 +138,13 @@ HandleCallCounts calls;
 std::unordered_map<int, std::int64_t> positions;
 
 // What a read brought in beyond what it was asked for. The reads after it are served from it
-// (a line's end test and the line, the lines of a page) until the program next looks for a
-// key, when the file may have changed: then it is forgotten. A block shorter than asked for
-// met the end of the file, which is taken to be there while the block is kept. The first
-// block of a step is small (a line and its end test are the common step); the next ones are
-// large (a page).
+// (a line's end test and the line, the lines of a page, the next keys' lines) until the file
+// may have changed: at the next look for a key, unless the file is watched for changes and
+// none was reported (see EndReadStep). A block shorter than asked for met the end of the
+// file, which is taken to be there while the block is kept. The first block after a forgotten
+// one is small (a line and its end test are the common step); the next ones are large (a
+// page). A read just before the block (the line above the window) reads the block that ends
+// with it, so that the lines above it come from there too.
 constexpr std::size_t kFirstReadAhead = 256;
 constexpr std::size_t kReadAhead = 4096;
 struct ReadAhead {
@@ -182,10 +186,16 @@ ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64
     if (ssize_t n = FromReadAhead(handle, buffer, length, at); n >= 0) return n;
     const std::size_t size = std::max(readAhead.NextSize, length + 1);
     if (size <= kReadAhead) {
-        ssize_t got = ReadAt(handle, readAhead.Bytes.data(), size, at);
+        std::int64_t start = at;
+        if (readAhead.Handle == handle && at < readAhead.Start &&
+            readAhead.Start - at < static_cast<std::int64_t>(size)) {
+            start = std::max<std::int64_t>(0, at + static_cast<std::int64_t>(length + 1) -
+                                                  static_cast<std::int64_t>(size));
+        }
+        ssize_t got = ReadAt(handle, readAhead.Bytes.data(), size, start);
         if (got >= 0) {
             readAhead.Handle = handle;
-            readAhead.Start = at;
+            readAhead.Start = start;
             readAhead.Length = static_cast<std::size_t>(got);
             readAhead.Asked = size;
             readAhead.NextSize = kReadAhead;
@@ -210,6 +220,55 @@ OsStatus KeepAboveStandardHandles(int fd, int& handle) {
     ::close(fd);
     if (moved >= 0) handle = moved;
     return status;
+}
+
+// Changes to the files opened here, as the kernel reports them: one inotify instance, and a
+// watch on every open file of a file system that reports each change made to it. A network
+// file system does not hear of the other machines' writes, so its files get none, and what
+// was read ahead of them lasts only until the next look for a key, as without a watch.
+int changeFd = -1;
+std::unordered_map<int, int> watches;  // handle -> watch descriptor
+
+bool ReportsEveryChange(int handle) {
+    struct statfs info {};
+    if (::fstatfs(handle, &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0xF2F52010:  // f2fs
+        case 0x01021994:  // tmpfs
+        case 0x794C7630:  // overlay
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The open file itself is watched, not its name: a file put in its place later is not the
+// one this handle reads.
+void WatchHandle(int handle) {
+    if (!ReportsEveryChange(handle)) return;
+    if (changeFd < 0) {
+        // Like the files, it keeps off the descriptors of the standard devices.
+        int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd < 0 || !KeepAboveStandardHandles(fd, changeFd).Ok()) return;
+    }
+    std::string self = "/proc/self/fd/" + std::to_string(handle);
+    int watch = ::inotify_add_watch(changeFd, self.c_str(), IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE);
+    if (watch >= 0) watches[handle] = watch;
+}
+
+// The same file opened twice has one watch, which goes with the last of its handles.
+void Unwatch(int handle) {
+    auto found = watches.find(handle);
+    if (found == watches.end()) return;
+    int watch = found->second;
+    watches.erase(found);
+    for (const auto& [other, itsWatch] : watches) {
+        if (itsWatch == watch) return;
+    }
+    ::inotify_rm_watch(changeFd, watch);
 }
 
 }  // namespace
@@ -241,13 +300,17 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
         return status;
     }
     OsStatus status = KeepAboveStandardHandles(fd, handle);
-    if (status.Ok()) positions[handle] = 0;
+    if (status.Ok()) {
+        positions[handle] = 0;
+        WatchHandle(handle);
+    }
     return status;
 }
 
 OsStatus CloseHandle(int handle) {
     ++calls.Closes;
     positions.erase(handle);
+    Unwatch(handle);
     if (readAhead.Handle == handle) ForgetReadAhead();
     // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
     if (::close(handle) != 0 && errno != EINTR) return StatusFromErrno(errno, Operation::Close);
@@ -281,6 +344,30 @@ void ForgetReadAhead() {
     readAhead.Length = 0;
     readAhead.Asked = 0;
     readAhead.NextSize = kFirstReadAhead;
+}
+
+void EndReadStep(bool changesWatched) {
+    if (changesWatched && readAhead.Handle >= 0 && watches.count(readAhead.Handle) != 0) return;
+    ForgetReadAhead();
+}
+
+int FileChangeDescriptor() { return changeFd; }
+
+void TakeFileChanges() {
+    if (changeFd < 0) return;
+    alignas(inotify_event) std::array<char, 4096> reports{};
+    bool changed = false;
+    for (;;) {
+        ssize_t n = ::read(changeFd, reports.data(), reports.size());
+        if (n > 0) {
+            changed = true;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (changed) ForgetReadAhead();
 }
 
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {

@@ -34,10 +34,20 @@ OsStatus StatusFromErrno(int error, HandleOperation operation);
 OsStatus OpenHandle(std::string_view name, int& handle);
 OsStatus CloseHandle(int handle);
 // A read by a handle opened here may bring in more of the file than asked for; the reads
-// after it are served from that until ForgetReadAhead, which the console calls whenever the
-// program looks for a key (the file may have changed meanwhile).
+// after it are served from that until the file may have changed. ForgetReadAhead forgets it.
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead);
 void ForgetReadAhead();
+
+// The console calls this whenever the program looks for a key: the file may have changed
+// since. What was read ahead is kept only where `changesWatched` (the console looks at
+// FileChangeDescriptor with every look for a key and calls TakeFileChanges when it is
+// readable) and the file is one whose every change the system reports; else it is forgotten.
+void EndReadStep(bool changesWatched);
+// Becomes readable when a file opened here changes; -1 while no file is watched.
+int FileChangeDescriptor();
+// Takes the reports of changes waiting on FileChangeDescriptor; what was read ahead is
+// forgotten if there was any.
+void TakeFileChanges();
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
 
 // Number of calls of the functions above, for the tests and benchmarks that count the reads

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "console/handle_files.h"
 #include "console/terminal_capabilities.h"
 
 namespace console {
@@ -85,6 +86,8 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    inputNumber_ = wait_.Add(session_->InputFd());
+    wait_.Add(signals_->WakeDescriptor());
     // A print that waits for the spooler still answers an ending signal, a stop, a resize or
     // a terminal that went away at once, not when the spooler reads again or the stall limit
     // is reached.
@@ -209,6 +212,13 @@ std::string TerminalConsole::ReadKeyNoWait() {
     return "";
 }
 
+// What was read ahead of a watched file is kept from one key to the next only while no change
+// of it is reported; the reports are looked at with every look for a key. A key that was typed
+// ahead comes without a wait, and the reports are read for it alone.
+void TerminalConsole::LookAtFileChanges() {
+    if (watchingChanges_ && !changesLookedAt_) TakeFileChanges();
+}
+
 // Waits in the kernel for a byte, a signal or the end of an unfinished key sequence.
 //
 // While the terminal is too small and shows the notice, keys are still delivered: the user
@@ -217,6 +227,7 @@ std::string TerminalConsole::ReadKeyNoWait() {
 // of blind keys act all at once when the screen comes back.
 std::string TerminalConsole::ReadKeyWaiting() {
     if (lost_) throw TerminalLost{};
+    changesLookedAt_ = false;
     while (true) {
         HandleSignals();
         // Bytes held back past the escape delay are judged only once nothing more of them is
@@ -224,7 +235,10 @@ std::string TerminalConsole::ReadKeyWaiting() {
         if (auto deadline = decoder_.Deadline(); deadline && NowMs() >= *deadline) {
             WaitForInput(0);
         }
-        if (auto key = decoder_.Next(NowMs())) return *key;
+        if (auto key = decoder_.Next(NowMs())) {
+            LookAtFileChanges();
+            return *key;
+        }
         int timeoutMs = -1;
         if (auto deadline = decoder_.Deadline()) {
             timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1));
@@ -233,24 +247,32 @@ std::string TerminalConsole::ReadKeyWaiting() {
     }
 }
 
+// A signal's wake byte is read by HandleSignals, after the wait.
 void TerminalConsole::WaitForInput(int timeoutMs) {
-    std::array<pollfd, 2> watched = {{
-        {session_->InputFd(), POLLIN, 0},
-        {signals_->WakeDescriptor(), POLLIN, 0},
-    }};
-    int ready = poll(watched.data(), watched.size(), timeoutMs);
-    if (ready < 0) {
-        if (errno == EINTR) return;
+    WatchFileChanges();
+    DescriptorWait::Ready ready;
+    if (!wait_.Wait(timeoutMs, ready)) {
         lost_ = true;
         throw TerminalLost{};
     }
-    short input = watched[0].revents;
-    if (input & POLLIN) {
+    changesLookedAt_ = true;
+    if (changesNumber_ >= 0 && (ready.Readable & (1u << changesNumber_))) TakeFileChanges();
+    const std::uint32_t input = 1u << inputNumber_;
+    if (ready.Readable & input) {
         ReadInput();
-    } else if (input & (POLLHUP | POLLERR | POLLNVAL)) {
+    } else if (ready.HungUp & input) {
         lost_ = true;
         throw TerminalLost{};
     }
+}
+
+// The reports of file changes join the key wait once the first file is watched.
+void TerminalConsole::WatchFileChanges() {
+    if (changesNumber_ >= 0) return;
+    int fd = FileChangeDescriptor();
+    if (fd < 0) return;
+    changesNumber_ = wait_.Add(fd);
+    watchingChanges_ = changesNumber_ >= 0;
 }
 
 // Looks at the terminal without reading from it: keys typed meanwhile stay for the key reads.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/descriptor_wait.h"
 #include "console/key_decoder.h"
 #include "console/speaker.h"
 #include "console/spooler_printer.h"
@@ -37,6 +38,7 @@ class TerminalConsole : public Console {
     std::string ReadKeyWaiting() override;
     PrinterDevice& Printer() override { return printer_; }
     void PlayTone(int hertz, double ticks) override;
+    bool WatchesFileChanges() const override { return watchingChanges_; }
 
  private:
     void HandleSignals();
@@ -44,6 +46,8 @@ class TerminalConsole : public Console {
     void GiveTerminalBack();
     void TakeTerminalAgain();
     void WaitForInput(int timeoutMs);
+    void WatchFileChanges();
+    void LookAtFileChanges();
     void ThrowIfTerminalGone();
     void ReadInput();
     void AddTerminalKeys();
@@ -57,6 +61,13 @@ class TerminalConsole : public Console {
     Speaker speaker_;
     Console* previous_ = nullptr;
     bool lost_ = false;
+    // The key wait's descriptors: the terminal, the signals' wake pipe and, once a file is
+    // watched, the reports of its changes.
+    DescriptorWait wait_;
+    int inputNumber_ = -1;
+    int changesNumber_ = -1;
+    bool watchingChanges_ = false;
+    bool changesLookedAt_ = false;  // during this look for a key
 };
 
 // Takes over the terminal on standard input and output. Nothing, and the reason in one line,

@@ -189,8 +189,8 @@ ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64
         std::int64_t start = at;
         if (readAhead.Handle == handle && at < readAhead.Start &&
             readAhead.Start - at < static_cast<std::int64_t>(size)) {
-            start = std::max<std::int64_t>(0, at + static_cast<std::int64_t>(length + 1) -
-                                                  static_cast<std::int64_t>(size));
+            start = std::max<std::int64_t>(
+                0, at + static_cast<std::int64_t>(length + 1) - static_cast<std::int64_t>(size));
         }
         ssize_t got = ReadAt(handle, readAhead.Bytes.data(), size, start);
         if (got >= 0) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "console/handle_files.h"
 #include "console/terminal_capabilities.h"
@@ -199,24 +200,30 @@ void TerminalConsole::TakeTerminalAgain() {
 
 std::string TerminalConsole::ReadKeyNoWait() {
     if (lost_) throw TerminalLost{};
+    changesLookedAt_ = false;
     HandleSignals();
     WaitForInput(0);
-    if (auto key = decoder_.Next(NowMs())) return *key;
+    std::optional<std::string> key = decoder_.Next(NowMs());
     // A key whose first bytes have come is already waiting: a lone Escape is told from the
     // start of a sequence only once its short delay is over, so it is settled here instead of
     // being reported as no key (a keyboard that is being emptied must see it).
-    while (auto deadline = decoder_.Deadline()) {
+    while (!key) {
+        auto deadline = decoder_.Deadline();
+        if (!deadline) break;
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
-        if (auto key = decoder_.Next(NowMs())) return *key;
+        key = decoder_.Next(NowMs());
     }
-    return "";
+    LookAtFileChanges();
+    return key ? *key : std::string();
 }
 
 // What was read ahead of a watched file is kept from one key to the next only while no change
-// of it is reported; the reports are looked at with every look for a key. A key that was typed
-// ahead comes without a wait, and the reports are read for it alone.
+// of it is reported, so the reports are looked at with every look for a key: the key wait
+// watches them, and where no wait did (a key typed ahead) they are read here.
+bool TerminalConsole::WatchesFileChanges() const { return FileChangeDescriptor() >= 0; }
+
 void TerminalConsole::LookAtFileChanges() {
-    if (watchingChanges_ && !changesLookedAt_) TakeFileChanges();
+    if (!changesLookedAt_) TakeFileChanges();
 }
 
 // Waits in the kernel for a byte, a signal or the end of an unfinished key sequence.
@@ -255,7 +262,7 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         lost_ = true;
         throw TerminalLost{};
     }
-    changesLookedAt_ = true;
+    changesLookedAt_ = changesNumber_ >= 0;
     if (changesNumber_ >= 0 && (ready.Readable & (1u << changesNumber_))) TakeFileChanges();
     const std::uint32_t input = 1u << inputNumber_;
     if (ready.Readable & input) {
@@ -268,11 +275,11 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
 
 // The reports of file changes join the key wait once the first file is watched.
 void TerminalConsole::WatchFileChanges() {
-    if (changesNumber_ >= 0) return;
+    if (changesNumber_ >= 0 || changesRefused_) return;
     int fd = FileChangeDescriptor();
     if (fd < 0) return;
     changesNumber_ = wait_.Add(fd);
-    watchingChanges_ = changesNumber_ >= 0;
+    changesRefused_ = changesNumber_ < 0;
 }
 
 // Looks at the terminal without reading from it: keys typed meanwhile stay for the key reads.

@@ -38,7 +38,7 @@ class TerminalConsole : public Console {
     std::string ReadKeyWaiting() override;
     PrinterDevice& Printer() override { return printer_; }
     void PlayTone(int hertz, double ticks) override;
-    bool WatchesFileChanges() const override { return watchingChanges_; }
+    bool WatchesFileChanges() const override;
 
  private:
     void HandleSignals();
@@ -66,7 +66,7 @@ class TerminalConsole : public Console {
     DescriptorWait wait_;
     int inputNumber_ = -1;
     int changesNumber_ = -1;
-    bool watchingChanges_ = false;
+    bool changesRefused_ = false;   // the wait's set was full
     bool changesLookedAt_ = false;  // during this look for a key
 };
 

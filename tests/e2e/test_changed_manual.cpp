@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,42 @@ TEST_F(ChangedWhileShown, TruncatedFileReadsAsItsNewEnd) {
     fs::resize_file(Manual(), 0);
     s.Press(Key::End);
     EXPECT_TRUE(WaitForWindow(none, 0)) << s.Dump();
+    EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
+}
+
+// Lines rewritten where they stand show at the next key that reads them, also a line that
+// the keys before it had read already: the program holds no stale copy of the file.
+TEST_F(ChangedWhileShown, LinesRewrittenInPlaceShowAtTheNextKey) {
+    TerminalSession& s = *session_;
+    auto before = ViewerLines(original_, 100);
+    s.Press(Key::Down);
+    ASSERT_TRUE(WaitForWindow(before, 1)) << s.Dump();
+    s.Press(Key::Up);
+    ASSERT_TRUE(WaitForWindow(before, 0)) << s.Dump();
+    std::string changed = original_;
+    for (std::size_t at = changed.find("ine"); at != std::string::npos;
+         at = changed.find("ine", at + 3)) {
+        changed.replace(at, 3, "INE");
+    }
+    ASSERT_NE(changed, original_);
+    {
+        std::fstream file(Manual(), std::ios::in | std::ios::out | std::ios::binary);
+        file.write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    }
+    // The rows already shown keep what they show; the line that comes in is read anew.
+    auto after = ViewerLines(changed, 100);
+    std::vector<std::string> down(before.begin() + 1, before.begin() + 22);
+    down.push_back(after[22]);
+    s.Press(Key::Down);
+    EXPECT_TRUE(s.WaitFor([&](const VtermScreen& v) { return WindowDifference(v, down).empty(); }))
+        << "the line that came in at the bottom\n"
+        << s.Dump();
+    std::vector<std::string> up{after[0]};
+    up.insert(up.end(), before.begin() + 1, before.begin() + 22);
+    s.Press(Key::Up);
+    EXPECT_TRUE(s.WaitFor([&](const VtermScreen& v) { return WindowDifference(v, up).empty(); }))
+        << "the line that came in at the top\n"
+        << s.Dump();
     EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
 }
 

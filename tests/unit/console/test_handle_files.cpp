@@ -2,6 +2,7 @@
 // errno table's rows for the conditions the support library tells apart.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,70 @@ TEST(HandleFiles, ReadsBetweenTwoLooksForAKeyShareOneReadOfTheFile) {
     console::SeekHandle(handle, -5, SeekFrom::Current, position);
     EXPECT_EQ(Read(handle, 82, status), text.substr(text.size() - 5) + "and the last line\r\n");
     EXPECT_TRUE(status.Ok());
+    EXPECT_TRUE(console::CloseHandle(handle).Ok());
+}
+
+// Rewrites a file's bytes where they stand: the same file, other contents.
+void RewriteInPlace(const std::filesystem::path& path, const std::string& text) {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+bool ChangeReported(int timeoutMs) {
+    pollfd changes{console::FileChangeDescriptor(), POLLIN, 0};
+    return ::poll(&changes, 1, timeoutMs) == 1 && (changes.revents & POLLIN);
+}
+
+// A file whose changes the system reports keeps what was read ahead of it from one look for a
+// key to the next, until a change is reported; lines above the block come from one block too.
+TEST(HandleFiles, WatchedFileKeepsWhatWasReadAheadUntilItChanges) {
+    TempFolder folder;
+    std::string text;
+    for (int line = 0; line < 100; ++line) text += "line " + std::to_string(line + 1000) + "\r\n";
+    auto path = folder.Write("WATCHED.TXT", text);
+    int handle = -1;
+    ASSERT_TRUE(console::OpenHandle("WATCHED.TXT", handle).Ok());
+    if (console::FileChangeDescriptor() < 0) {
+        console::CloseHandle(handle);
+        GTEST_SKIP() << "the temporary folder's file system does not report changes";
+    }
+    OsStatus status;
+    std::int64_t position = -1;
+    auto readAt = [&](std::int64_t at, std::size_t length) {
+        console::SeekHandle(handle, at, SeekFrom::Start, position);
+        return Read(handle, length, status);
+    };
+    EXPECT_EQ(readAt(0, 11), text.substr(0, 11));
+    auto before = console::HandleCalls();
+    console::EndReadStep(true);
+    EXPECT_EQ(readAt(11, 11), text.substr(11, 11));
+    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads) << "kept for the next key";
+    console::EndReadStep(false);
+    EXPECT_EQ(readAt(22, 11), text.substr(22, 11));
+    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads + 1)
+        << "forgotten where nobody looks at the reports";
+
+    // From the end upwards, line by line, a key between each: two reads of the file.
+    before = console::HandleCalls();
+    for (std::int64_t at = 1089; at >= 0; at -= 11) {
+        console::EndReadStep(true);
+        ASSERT_EQ(readAt(at, 11), text.substr(static_cast<std::size_t>(at), 11)) << at;
+    }
+    EXPECT_LE(console::HandleCalls().SystemReads - before.SystemReads, 2u);
+
+    // A change is reported; once it is taken, the file is read as it is now.
+    std::string changed = text;
+    for (std::size_t at = 0; at < changed.size(); at += 11) changed.replace(at, 4, "LINE");
+    EXPECT_FALSE(ChangeReported(0));
+    RewriteInPlace(path, changed);
+    ASSERT_TRUE(ChangeReported(1000));
+    console::EndReadStep(true);
+    console::TakeFileChanges();
+    EXPECT_FALSE(ChangeReported(0)) << "the reports were all taken";
+    EXPECT_EQ(readAt(0, 11), changed.substr(0, 11));
+    EXPECT_EQ(readAt(550, 11), changed.substr(550, 11));
     EXPECT_TRUE(console::CloseHandle(handle).Ok());
 }
 

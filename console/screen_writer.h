@@ -50,6 +50,8 @@ class ScreenWriter {
     bool WriteCells(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
                     int rows, int firstRow);
     void MoveTo(int row, int column);
+    // Bytes that neither move the cursor nor show anything (a mode), at the frame's end.
+    void AppendControl(std::string_view bytes) { out_ += bytes; }
     // The frame's bytes, until the next frame begins.
     std::string_view Composed() const { return out_; }
 

@@ -185,6 +185,7 @@ void TerminalConsole::StopAndContinue() {
 
 // curses leaves the screen knowing what it shows.
 void TerminalConsole::GiveTerminalBack() {
+    renderer_.EndAnnouncedFrame();
     renderer_.CatchCursesUp();
     renderer_.ForgetLook();
     session_->Suspend();
@@ -213,6 +214,7 @@ std::string TerminalConsole::ReadKeyNoWait() {
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
         key = decoder_.Next(NowMs());
     }
+    if (key && !decoder_.Pending()) renderer_.AnnounceFrame();
     LookAtFileChanges();
     return key ? *key : std::string();
 }
@@ -243,6 +245,8 @@ std::string TerminalConsole::ReadKeyWaiting() {
             WaitForInput(0);
         }
         if (auto key = decoder_.Next(NowMs())) {
+            // A key typed ahead is followed by more before its frame is drawn.
+            if (!decoder_.Pending()) renderer_.AnnounceFrame();
             LookAtFileChanges();
             return *key;
         }

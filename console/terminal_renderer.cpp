@@ -64,6 +64,10 @@ void FlushCurses() { delay_output(0); }
 // Every look change of a screen's few looks, and then some.
 constexpr std::size_t kKeptLookChanges = 64;
 
+// Synchronized output: the terminal may hold its screen from the first to the second.
+constexpr std::string_view kUpdateBegins = "\x1b[?2026h";
+constexpr std::string_view kUpdateEnds = "\x1b[?2026l";
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender send)
@@ -107,12 +111,30 @@ void TerminalRenderer::Invalidate() {
 }
 
 bool TerminalRenderer::Draw(const TextScreen& screen) {
+    bool sent = false;
     if (TerminalTooSmall(rows_, columns_)) {
-        if (noticeShown_) return false;
-        DrawNotice();
-        return true;
+        if (!noticeShown_) {
+            DrawNotice();
+            sent = true;
+        }
+    } else {
+        sent = writer_ ? DrawDirect(screen) : DrawThroughCurses(screen);
     }
-    return writer_ ? DrawDirect(screen) : DrawThroughCurses(screen);
+    EndAnnouncedFrame();
+    return sent;
+}
+
+void TerminalRenderer::AnnounceFrame() {
+    if (!writer_ || !setup_.PrivateModes || announced_ || TerminalTooSmall(rows_, columns_)) {
+        return;
+    }
+    Write(kUpdateBegins);
+    announced_ = true;
+}
+
+void TerminalRenderer::EndAnnouncedFrame() {
+    if (!std::exchange(announced_, false)) return;
+    Write(kUpdateEnds);
 }
 
 int TerminalRenderer::ShownRows() const { return std::min(rows_, kScreenRows); }
@@ -181,6 +203,7 @@ bool TerminalRenderer::SendFrame(const TextScreen& screen) {
         return false;
     }
     writer_->MoveTo(parked_.Row, parked_.Column);
+    if (std::exchange(announced_, false)) writer_->AppendControl(kUpdateEnds);
     Write(writer_->Composed());
     if (!sentValid_) clearedSinceCursesLearned_ = true;
     sent_ = cells;

@@ -33,6 +33,9 @@ struct RendererSetup {
     ColorMode Colors = ColorMode::Monochrome;
     bool Unicode = true;            // the locale is UTF-8: every glyph as itself
     std::string CursorStyleFormat;  // terminfo Ss (parameter 2 block, 4 underline), or empty
+    // The terminal takes the DEC private modes (its own controls are of that form), and so
+    // passes over those it does not know.
+    bool PrivateModes = false;
 };
 
 class TerminalRenderer {
@@ -63,6 +66,13 @@ class TerminalRenderer {
     void ForgetLook() { terminalLook_.reset(); }
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
+    // A key has been read, and its frame follows: the terminal is told at once that an update
+    // begins (synchronized output, mode 2026), and the next Draw ends it, with the frame or
+    // alone. A terminal that holds its screen for such an update shows the frame whole; any
+    // terminal is awake again by the time the frame comes. Only with direct frames.
+    void AnnounceFrame();
+    // Ends an update that was announced; the terminal is about to be given back.
+    void EndAnnouncedFrame();
 
     // Telling curses what the frames put on the terminal costs more than the frames
     // themselves, so it is told only when it is to write to the terminal itself: whatever
@@ -134,6 +144,7 @@ class TerminalRenderer {
     Place parked_;
     bool noticeShown_ = false;
     bool clearFirst_ = true;
+    bool announced_ = false;  // an update was announced and has not ended
 };
 
 }  // namespace console

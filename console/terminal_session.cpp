@@ -109,6 +109,7 @@ bool TerminalSession::Start(std::string& whyNot) {
     SetUpColors(NoColorRequested());
     UpdateSize();
     alternateScroll_ = KnowsAlternateScroll(term);
+    setup_.PrivateModes = StringCapability("civis").value_or("").starts_with("\x1b[?");
     auto style = StringCapability("Ss");
     if (!style && term.starts_with("xterm")) style = kStandardCursorStyle;
     if (style) {

@@ -231,6 +231,54 @@ TEST(TerminalFrames, ALineOfScrollingIsSentAsAMoveOfTheRows) {
     }
 }
 
+// A key that has been read announces its frame at once (synchronized output begins), and the
+// frame ends the update, or a frame of nothing ends it alone. Keys typed ahead announce
+// nothing until the last of them, and a terminal whose controls are not DEC private modes
+// (ansi, vt100) is never sent one.
+TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsTheKeyIsRead) {
+    const std::string begins = "\x1b[?2026h";
+    const std::string ends = "\x1b[?2026l";
+    const std::string down = "\x1b[B";
+    struct Case {
+        const char* Term;
+        Shades Colours;
+        bool Announces;
+    };
+    for (Case c :
+         {Case{"xterm-256color", Shades::Sixteen, true}, Case{"linux", Shades::Eight, true},
+          Case{"ansi", Shades::Eight, false}, Case{"vt100", Shades::None, false}}) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, 25, 80);
+        DrawViewer(terminal, 1, 0, 0);
+        std::string all = terminal.Present();
+        terminal.Type(down);
+        ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
+        std::string sent = terminal.Take();
+        all += sent;
+        EXPECT_EQ(sent, c.Announces ? begins : "") << "before anything of the frame";
+        Show(terminal, 2, 0);
+        sent = terminal.Present();
+        all += sent;
+        EXPECT_EQ(sent.ends_with(ends), c.Announces) << "the frame ends the update";
+        EXPECT_EQ(sent.find(begins), std::string::npos);
+        EXPECT_EQ(terminal.ScreenDifference(c.Colours), "");
+
+        terminal.Type(down + down);
+        ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
+        EXPECT_EQ(terminal.Take(), "") << "another key follows before the frame";
+        ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
+        sent = terminal.Take();
+        all += sent;
+        EXPECT_EQ(sent, c.Announces ? begins : "");
+        sent = terminal.Present();
+        all += sent;
+        EXPECT_EQ(sent, c.Announces ? ends : "") << "nothing changed: the update ends alone";
+        if (!c.Announces) {
+            EXPECT_EQ(all.find("2026"), std::string::npos);
+        }
+    }
+}
+
 // Rows and columns past the screen are the terminal's own: scrolling the window's rows, or
 // clearing, never colours them.
 TEST(TerminalFrames, ALargerTerminalKeepsItsOwnColoursOutsideTheScreen) {

@@ -64,10 +64,6 @@ void FlushCurses() { delay_output(0); }
 // Every look change of a screen's few looks, and then some.
 constexpr std::size_t kKeptLookChanges = 64;
 
-// Synchronized output: the terminal may hold its screen from the first to the second.
-constexpr std::string_view kUpdateBegins = "\x1b[?2026h";
-constexpr std::string_view kUpdateEnds = "\x1b[?2026l";
-
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender send)

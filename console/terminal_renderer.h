@@ -29,6 +29,11 @@ namespace console {
 
 class ScreenWriter;
 
+// Synchronized output (mode 2026): a terminal that knows it may hold its screen from the first
+// to the second.
+inline constexpr std::string_view kUpdateBegins = "\x1b[?2026h";
+inline constexpr std::string_view kUpdateEnds = "\x1b[?2026l";
+
 struct RendererSetup {
     ColorMode Colors = ColorMode::Monochrome;
     bool Unicode = true;            // the locale is UTF-8: every glyph as itself

@@ -245,7 +245,9 @@ TerminalSession::~TerminalSession() {
 }
 
 std::string TerminalSession::RestoreBytes() const {
-    std::string bytes = CapabilityBytes("sgr0");
+    // An end in the middle of a key's update leaves no update open.
+    std::string bytes(setup_.PrivateModes ? kUpdateEnds : std::string_view());
+    bytes += CapabilityBytes("sgr0");
     bytes += CapabilityBytes("op");
     bytes += CapabilityBytes("csr", 0, LINES - 1);
     bytes += CapabilityBytes("cnorm");

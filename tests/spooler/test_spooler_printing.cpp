@@ -62,9 +62,8 @@ bool ShowsPrinterFault(const VtermScreen& screen) {
 std::size_t Bells(std::string_view raw) { return std::count(raw.begin(), raw.end(), '\a'); }
 
 // The fault message takes its key only once it has sounded: keys that come during its two
-// tones are thrown away. So, after both bells, the key is pressed again until the program
-// answers with output of any kind; a key thrown away gets no answer at all. `printStart` is
-// where the terminal output stood before the print was chosen.
+// tones are thrown away. So, after both bells, the key is pressed again until the message
+// goes. `printStart` is where the terminal output stood before the print was chosen.
 bool AnswerPrinterFault(TerminalSession& session, std::size_t printStart,
                         const std::function<void()>& press) {
     auto sounded = [&](const VtermScreen&) {
@@ -73,9 +72,8 @@ bool AnswerPrinterFault(TerminalSession& session, std::size_t printStart,
     if (!session.WaitFor(sounded)) return false;
     auto deadline = std::chrono::steady_clock::now() + e2e::kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::size_t before = session.RawOutput().size();
         press();
-        auto answered = [&](const VtermScreen&) { return session.RawOutput().size() > before; };
+        auto answered = [](const VtermScreen& screen) { return !ShowsPrinterFault(screen); };
         if (session.WaitFor(answered, 1s)) return true;
     }
     return false;

@@ -171,9 +171,9 @@ ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t
     const ReadAhead& block = readAhead;
     if (block.Handle != handle || at < block.Start) return -1;
     auto offset = static_cast<std::uint64_t>(at - block.Start);
-    if (offset > block.Length) return -1;
-    std::size_t available = block.Length - static_cast<std::size_t>(offset);
     bool endReached = block.Length < block.Asked;
+    if (offset > block.Length) return endReached ? 0 : -1;  // past the end the block met
+    std::size_t available = block.Length - static_cast<std::size_t>(offset);
     if (length > available && !endReached) return -1;
     std::size_t n = std::min(length, available);
     if (n > 0) std::memcpy(buffer, block.Bytes.data() + offset, n);

@@ -203,6 +203,24 @@ TEST(HandleFiles, WatchedFileKeepsWhatWasReadAheadUntilItChanges) {
     EXPECT_TRUE(console::CloseHandle(handle).Ok());
 }
 
+// A read past the end of the file gives nothing, also where the block it is served from was
+// read from before it (a read just before a block reads the block that ends there).
+TEST(HandleFiles, ReadsPastTheEndGiveNothingWhereverTheirBlockBegins) {
+    TempFolder folder;
+    folder.Write("SHORT.TXT", "abc\r\n");
+    int handle = -1;
+    ASSERT_TRUE(console::OpenHandle("SHORT.TXT", handle).Ok());
+    OsStatus status;
+    std::int64_t position = -1;
+    for (std::int64_t at : {8, 6, 5, 2}) {
+        SCOPED_TRACE(at);
+        console::SeekHandle(handle, at, SeekFrom::Start, position);
+        EXPECT_EQ(Read(handle, 1, status), at < 5 ? "c" : "");
+        EXPECT_TRUE(status.Ok());
+    }
+    EXPECT_TRUE(console::CloseHandle(handle).Ok());
+}
+
 TEST(HandleFiles, FilesNeverGetTheHandlesOfTheStandardDevices) {
     TempFolder folder;
     folder.Write("a.txt", "a");

@@ -279,11 +279,10 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
 
 // The reports of file changes join the key wait once the first file is watched.
 void TerminalConsole::WatchFileChanges() {
-    if (changesNumber_ >= 0 || changesRefused_) return;
+    if (changesNumber_ >= 0) return;
     int fd = FileChangeDescriptor();
     if (fd < 0) return;
     changesNumber_ = wait_.Add(fd);
-    changesRefused_ = changesNumber_ < 0;
 }
 
 // Looks at the terminal without reading from it: keys typed meanwhile stay for the key reads.

@@ -66,7 +66,6 @@ class TerminalConsole : public Console {
     DescriptorWait wait_;
     int inputNumber_ = -1;
     int changesNumber_ = -1;
-    bool changesRefused_ = false;   // the wait's set was full
     bool changesLookedAt_ = false;  // during this look for a key
 };
 

@@ -259,8 +259,33 @@ std::string TerminalConsole::ReadKeyWaiting() {
 }
 
 // A signal's wake byte is read by HandleSignals, after the wait.
+//
+// A wait without a deadline is the read itself, as long as the terminal lets reads wait: the
+// key's byte wakes the program inside the read, which is the quickest way from a key to its
+// frame. The reports of file changes are then read before the key is handed out.
 void TerminalConsole::WaitForInput(int timeoutMs) {
     WatchFileChanges();
+    if (timeoutMs < 0) {
+        std::array<char, 256> bytes{};
+        KeyReadResult got =
+            signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
+        switch (got.What) {
+            case KeyRead::Bytes:
+                changesLookedAt_ = false;
+                decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
+                return;
+            case KeyRead::Signalled:
+                changesLookedAt_ = false;
+                return;
+            case KeyRead::NotBlocking:
+                break;
+            case KeyRead::EndOfFile:
+            case KeyRead::Failed:
+                // Nobody is at the terminal (EIO after a hang-up).
+                lost_ = true;
+                throw TerminalLost{};
+        }
+    }
     DescriptorWait::Ready ready;
     if (!wait_.Wait(timeoutMs, ready)) {
         lost_ = true;

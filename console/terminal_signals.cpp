@@ -1,10 +1,11 @@
 // Signal handlers of the terminal console. Everything a handler touches is a lock-free atomic
-// or a fixed buffer prepared before the handler can run; it calls only write(), tcsetattr()
-// and raise().
+// or a fixed buffer prepared before the handler can run; it calls only write(), fcntl(),
+// gettid(), tgkill(), tcsetattr() and raise().
 #include "console/terminal_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,9 @@ namespace {
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::array kFlagSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// Passes a signal taken on another thread to the one that reads the keys. Ignored by default,
+// and nothing else of the program uses it.
+constexpr int kPassOnSignal = SIGURG;
 
 std::atomic<int> pendingEnding{0};
 std::atomic<bool> pendingResize{false};
@@ -28,6 +32,14 @@ std::atomic<bool> pendingContinue{false};
 // Set once a handler has written to the wake pipe: only then is there anything to empty.
 std::atomic<bool> pipeWritten{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// The read of the keys that waits, while it may wait: its descriptor and its thread (0: none).
+std::atomic<int> readerFd{-1};
+std::atomic<pid_t> readerThread{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+// Set on the reading thread alone (by its handlers), once they made the descriptor
+// non-blocking to end the read.
+std::atomic<bool> readGivenUp{false};
 
 int wakePipe[2] = {-1, -1};
 bool installed = false;
@@ -45,14 +57,42 @@ struct SavedAction {
     int Signal;
     struct sigaction Action;
 };
-std::array<SavedAction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size()> saved;
+std::array<SavedAction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size() + 1>
+    saved;
 std::size_t savedCount = 0;
 
+pid_t ThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// On the reading thread: a read that waits gives up at once, and one already waiting gives up
+// when the handler's return restarts it.
+void EndTheRead() {
+    int fd = readerFd.load();
+    if (fd < 0 || readGivenUp.load()) return;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+    if (fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) readGivenUp.store(true);
+}
+
+void OnPassedOn(int) {
+    int savedErrno = errno;
+    EndTheRead();
+    errno = savedErrno;
+}
+
+// The flag is set before this, and the read's thread is looked at after the pipe is said to be
+// written: a read that begins after that look finds the pipe written and does not wait.
 void Wake() {
     int savedErrno = errno;
     char byte = 1;
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
     pipeWritten.store(true);
+    if (pid_t reader = readerThread.load(); reader != 0) {
+        if (ThreadId() == reader) {
+            EndTheRead();
+        } else {
+            syscall(SYS_tgkill, getpid(), reader, kPassOnSignal);
+        }
+    }
     errno = savedErrno;
 }
 
@@ -112,12 +152,16 @@ TerminalSignals::TerminalSignals() {
     pendingEnding = 0;
     pendingResize = pendingStop = pendingContinue = false;
     pipeWritten = false;
+    readerFd = -1;
+    readerThread = 0;
+    readGivenUp = false;
     savedCount = 0;
     // SA_RESTART: the rest of the program (file reads, the spooler's pipe) never sees EINTR.
     for (int signal : kEndingSignals) Install(signal, OnEnding, SA_RESTART, true);
     Install(SIGWINCH, OnFlag, SA_RESTART, false);
     Install(SIGTSTP, OnFlag, SA_RESTART, true);
     Install(SIGCONT, OnFlag, SA_RESTART, false);
+    Install(kPassOnSignal, OnPassedOn, SA_RESTART, false);
     for (int signal : kCrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, false);
 }
 
@@ -151,6 +195,37 @@ SignalEvents TerminalSignals::Take() {
     events.StopRequested = pendingStop.exchange(false);
     events.Continued = pendingContinue.exchange(false);
     return events;
+}
+
+KeyReadResult TerminalSignals::ReadUntilSignal(int fd, char* buffer, std::size_t size) {
+    thread_local const pid_t self = ThreadId();
+    KeyReadResult result;
+    readerFd.store(fd);
+    readerThread.store(self);
+    if (pipeWritten.load()) {
+        result.What = KeyRead::Signalled;
+    } else {
+        ssize_t n = read(fd, buffer, size);
+        result.Error = errno;
+        if (n > 0) {
+            result.What = KeyRead::Bytes;
+            result.Count = static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            result.What = KeyRead::EndOfFile;
+        } else if (result.Error == EINTR) {
+            result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
+        } else if (result.Error == EAGAIN || result.Error == EWOULDBLOCK) {
+            result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
+        }
+    }
+    readerThread.store(0);
+    readerFd.store(-1);
+    if (readGivenUp.load()) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        readGivenUp.store(false);
+    }
+    return result;
 }
 
 void TerminalSignals::SetCrashRestore(int fd, std::string_view bytes, const termios* modes) {

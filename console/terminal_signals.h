@@ -1,16 +1,31 @@
 // The signals that concern the terminal. Ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-// a resize (SIGWINCH), a stop request (SIGTSTP) and a continue (SIGCONT) only set a flag and
-// write a byte to a pipe that the key wait watches; the console acts on them at its next key
-// read or screen update. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) gives the terminal
-// back from inside the handler, with a restore string and terminal modes prepared in advance,
-// and then dies of the same signal.
+// a resize (SIGWINCH), a stop request (SIGTSTP) and a continue (SIGCONT) only set a flag, write
+// a byte to a pipe that the key wait watches and end a blocking read of the keys; the console
+// acts on them at its next key read or screen update. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT) gives the terminal back from inside the handler, with a restore string and terminal
+// modes prepared in advance, and then dies of the same signal.
 #pragma once
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace console {
+
+// How a read that waits for the keys ended.
+enum class KeyRead {
+    Bytes,        // `Count` bytes came
+    Signalled,    // a signal came before any byte: it is to be taken
+    NotBlocking,  // the descriptor does not wait (someone made it non-blocking): wait for it
+    EndOfFile,
+    Failed,  // `Error` says why
+};
+struct KeyReadResult {
+    KeyRead What = KeyRead::Failed;
+    std::size_t Count = 0;
+    int Error = 0;
+};
 
 struct SignalEvents {
     int Ending = 0;  // the ending signal that came, or 0
@@ -32,6 +47,13 @@ class TerminalSignals {
     // Readable once a signal has come; Take() empties it.
     int WakeDescriptor() const;
     SignalEvents Take();
+
+    // Reads the keys from `fd`, waiting in the read itself until a byte or a signal comes:
+    // woken by the byte, the program has it with no wait call before it. A signal that comes
+    // while the read waits, or just before it, makes the descriptor non-blocking for the
+    // moment, so the read gives up; the descriptor is as it was when this returns. A signal
+    // taken on another thread is passed to the reading one.
+    KeyReadResult ReadUntilSignal(int fd, char* buffer, std::size_t size);
 
     // What the crash handler writes to `fd` and the modes it sets there (none when `modes` is
     // null). Empty bytes and no modes: the handler restores nothing.

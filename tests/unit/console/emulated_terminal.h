@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -105,6 +106,13 @@ class EmulatedTerminal {
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
     TerminalConsole& Console() { return *console_; }
+    // The descriptor the keys are read from, and how many bytes have reached the terminal so
+    // far; both may be looked at from another thread.
+    int InputFd() const { return input_; }
+    off_t OutputSize() const {
+        struct stat status {};
+        return fstat(output_, &status) == 0 ? status.st_size : -1;
+    }
     // Bytes the terminal sends as keys, all at once.
     void Type(std::string_view bytes) {
         EXPECT_EQ(write(keyWriter_, bytes.data(), bytes.size()),

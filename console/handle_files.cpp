@@ -355,7 +355,8 @@ int FileChangeDescriptor() { return changeFd; }
 
 void TakeFileChanges() {
     if (changeFd < 0) return;
-    alignas(inotify_event) std::array<char, 4096> reports{};
+    // Only whether anything came counts; the buffer is not looked at.
+    alignas(inotify_event) std::array<char, 4096> reports;
     bool changed = false;
     for (;;) {
         ssize_t n = ::read(changeFd, reports.data(), reports.size());

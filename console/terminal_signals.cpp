@@ -73,9 +73,11 @@ void EndTheRead() {
     if (fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) readGivenUp.store(true);
 }
 
+// Acts on the reading thread only. Sent from outside, it at most ends one wait, which the
+// console begins again.
 void OnPassedOn(int) {
     int savedErrno = errno;
-    EndTheRead();
+    if (pid_t reader = readerThread.load(); reader != 0 && ThreadId() == reader) EndTheRead();
     errno = savedErrno;
 }
 

@@ -17,10 +17,14 @@ settled before it: Down then Up, PgDn then PgUp, End then Home, Right then Left 
 counted). Taking turns press by press lets whatever else the machine does weigh on both alike.
 The table shows the median of all presses of all runs for every figure (a settle time of a
 few tenths of a millisecond varies by as much from one press to the next, so it takes many);
-the idle CPU is measured in the first run only (it needs seconds of waiting).
+the idle CPU is measured in the first run only (it needs seconds of waiting). For the times
+the last column is the range in which the ratio falls in 95 of 100 repetitions of the whole
+measurement, estimated from the presses themselves (a bootstrap): a ratio whose range holds
+1.00 does not tell the two programs apart.
 """
 import os
 import pty
+import random
 import select
 import shutil
 import signal
@@ -180,13 +184,25 @@ def run(programs, folder, measure_idle, presses):
     return [program.end() for program in running]
 
 
-def medians(results):
-    """The median of every figure over all the runs that measured it."""
-    table = {}
-    for key in results[0]:
-        values = [v for r in results if key in r for v in r[key]]
-        table[key] = statistics.median(values)
-    return table
+def pooled(results):
+    """Every figure's values over all the runs that measured it."""
+    return {key: [v for r in results if key in r for v in r[key]] for key in results[0]}
+
+
+def ratio_range(ours, theirs, rounds=2000, seed=1):
+    """The range that holds the ratio of the medians in 95 of 100 repetitions of the
+    measurement, estimated by drawing the presses again with replacement (a bootstrap)."""
+    draw = random.Random(seed)
+    ratios = []
+    for _ in range(rounds):
+        a = statistics.median(draw.choices(ours, k=len(ours)))
+        b = statistics.median(draw.choices(theirs, k=len(theirs)))
+        if b:
+            ratios.append(a / b)
+    if not ratios:
+        return None
+    ratios.sort()
+    return ratios[int(0.025 * len(ratios))], ratios[int(0.975 * len(ratios)) - 1]
 
 
 def main():
@@ -218,14 +234,17 @@ def main():
                     results.reverse()
                 ours.append(results[0])
                 theirs.append(results[1])
-        ours, theirs = medians(ours), medians(theirs)
+        ours, theirs = pooled(ours), pooled(theirs)
         print("\n%d lines" % lines)
-        print("%-22s %12s %12s %8s" % ("", "manual", "less", "ratio"))
+        print("%-22s %12s %12s %8s  %s" % ("", "manual", "less", "ratio", "95% range"))
         for key in ours:
-            a, b = ours[key], theirs[key]
+            a, b = statistics.median(ours[key]), statistics.median(theirs[key])
             ratio = "%8.2f" % (a / b) if b else "%8s" % "-"
             digits = 2 if key.endswith(" ms") or key.endswith(" s") else 0
-            print("%-22s %12.*f %12.*f %s" % (key, digits, a, digits, b, ratio))
+            spread = ""
+            if key.endswith(" ms") and (bounds := ratio_range(ours[key], theirs[key])):
+                spread = "  %.2f-%.2f" % bounds
+            print("%-22s %12.*f %12.*f %s%s" % (key, digits, a, digits, b, ratio, spread))
 
 
 if __name__ == "__main__":

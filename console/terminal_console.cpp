@@ -266,7 +266,7 @@ std::string TerminalConsole::ReadKeyWaiting() {
 void TerminalConsole::WaitForInput(int timeoutMs) {
     WatchFileChanges();
     if (timeoutMs < 0) {
-        std::array<char, 256> bytes{};
+        std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =
             signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
         switch (got.What) {

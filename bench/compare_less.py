@@ -3,8 +3,9 @@
 costs: the time to the first full screen, the bytes and settle time of each navigation key,
 the CPU used while idle, and the peak memory.
 
-Usage: bench/compare_less.py [path/to/manual] [--runs N] [--presses K]
-       (default: build/manual, 7 runs, 5 presses)
+Usage: bench/compare_less.py [path/to/manual] [--runs N] [--presses K] [--keys KEY,...]
+       (default: build/manual, 7 runs, 5 presses, every key; --keys Down presses only the
+       pairs that hold the keys named, for a closer look at them in the same time)
 
 Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF documents of 100,
 699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
@@ -162,7 +163,7 @@ class Program:
         return self.result
 
 
-def run(programs, folder, measure_idle, presses):
+def run(programs, folder, measure_idle, presses, pairs=PAIRS):
     """One run of both programs side by side: they start one after the other, then take
     turns press by press (which goes first alternates), so that whatever else the machine
     does at a moment weighs on both alike. Every figure as a list of what each press gave."""
@@ -170,7 +171,7 @@ def run(programs, folder, measure_idle, presses):
     for argv in programs:
         running.append(Program(argv, folder))
     turn = 0
-    for pair in PAIRS:
+    for pair in pairs:
         for _ in range(presses):
             order = running if turn % 2 == 0 else running[::-1]
             turn += 1
@@ -212,6 +213,14 @@ def main():
         at = args.index("--runs")
         runs = int(args[at + 1])
         del args[at:at + 2]
+    pairs = PAIRS
+    if "--keys" in args:
+        at = args.index("--keys")
+        wanted = args[at + 1].split(",")
+        del args[at:at + 2]
+        pairs = [pair for pair in PAIRS if any(key in pair for key in wanted)]
+        if not pairs:
+            sys.exit("--keys names none of " + ", ".join(COUNTED))
     if "--presses" in args:
         at = args.index("--presses")
         presses = int(args[at + 1])
@@ -219,7 +228,8 @@ def main():
     manual = os.path.abspath(args[0] if args else "build/manual")
     if not shutil.which("less"):
         sys.exit("less is needed for the comparison")
-    print("medians of %d runs of %d presses of every key each" % (runs, presses))
+    pressed = "every key" if pairs == PAIRS else ", ".join(key for pair in pairs for key in pair)
+    print("medians of %d runs of %d presses of %s each" % (runs, presses, pressed))
     for lines in (100, 699, 5000):
         ours, theirs = [], []
         with tempfile.TemporaryDirectory() as folder:
@@ -229,7 +239,7 @@ def main():
                 programs = [[manual], ["less", "MANUAL.TXT"]]
                 if n % 2:
                     programs.reverse()
-                results = run(programs, folder, n == 0, presses)
+                results = run(programs, folder, n == 0, presses, pairs)
                 if n % 2:
                     results.reverse()
                 ours.append(results[0])

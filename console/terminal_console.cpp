@@ -269,13 +269,12 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =
             signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
+        changesLookedAt_ = false;
         switch (got.What) {
             case KeyRead::Bytes:
-                changesLookedAt_ = false;
                 decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
                 return;
             case KeyRead::Signalled:
-                changesLookedAt_ = false;
                 return;
             case KeyRead::NotBlocking:
                 break;

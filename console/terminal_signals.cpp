@@ -208,15 +208,15 @@ KeyReadResult TerminalSignals::ReadUntilSignal(int fd, char* buffer, std::size_t
         result.What = KeyRead::Signalled;
     } else {
         ssize_t n = read(fd, buffer, size);
-        result.Error = errno;
+        const int error = errno;
         if (n > 0) {
             result.What = KeyRead::Bytes;
             result.Count = static_cast<std::size_t>(n);
         } else if (n == 0) {
             result.What = KeyRead::EndOfFile;
-        } else if (result.Error == EINTR) {
+        } else if (error == EINTR) {
             result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
-        } else if (result.Error == EAGAIN || result.Error == EWOULDBLOCK) {
+        } else if (error == EAGAIN || error == EWOULDBLOCK) {
             result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
         }
     }

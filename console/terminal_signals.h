@@ -19,12 +19,11 @@ enum class KeyRead {
     Signalled,    // a signal came before any byte: it is to be taken
     NotBlocking,  // the descriptor does not wait (someone made it non-blocking): wait for it
     EndOfFile,
-    Failed,  // `Error` says why
+    Failed,
 };
 struct KeyReadResult {
     KeyRead What = KeyRead::Failed;
     std::size_t Count = 0;
-    int Error = 0;
 };
 
 struct SignalEvents {

@@ -66,7 +66,7 @@ CellLook LookOf(std::uint8_t attribute, ColorMode mode) {
 int PairCount(ColorMode mode) {
     switch (mode) {
         case ColorMode::Sixteen:
-            return 129;
+            return kMostColorPairs;
         case ColorMode::Eight:
             return 64;
         case ColorMode::Monochrome:

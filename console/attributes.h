@@ -37,6 +37,7 @@ struct PairColors {
 
 // Pairs 1 .. PairCount(mode) - 1 are to be set up; pair 0 is light grey on black in 8-colour
 // mode, where the terminal's default colours are taken to be that.
+constexpr int kMostColorPairs = 129;
 int PairCount(ColorMode mode);
 PairColors ColorsOfPair(int pair, ColorMode mode);
 

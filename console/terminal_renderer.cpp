@@ -309,6 +309,7 @@ void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
         }
     }
     RecordLookInCurses();
+    UsePair(look.Pair);
     attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
     lookBytes_.clear();
     collectedLook = &lookBytes_;
@@ -329,6 +330,7 @@ void TerminalRenderer::SetLook(std::string& out, const CellLook& look) {
 void TerminalRenderer::RecordLookInCurses() {
     if (!lookCursesMissed_) return;
     const CellLook look = *std::exchange(lookCursesMissed_, std::nullopt);
+    UsePair(look.Pair);
     attr_t attributes = CursesAttributes(look) | static_cast<attr_t>(COLOR_PAIR(look.Pair));
     vid_puts(attributes, static_cast<short>(look.Pair), nullptr, [](int byte) { return byte; });
 }
@@ -396,15 +398,33 @@ void TerminalRenderer::PutCell(WINDOW* window, int index, Cell cell) {
         Cell Value = 0;
         bool Unicode = true;
         ColorMode Colors = ColorMode::Monochrome;
+        int Pair = 0;
         cchar_t Curses{};
     } last;
     if (!last.Valid || last.Value != cell || last.Unicode != setup_.Unicode ||
         last.Colors != setup_.Colors) {
-        last = {true, cell, setup_.Unicode, setup_.Colors, CursesCharacter(cell, setup_)};
+        last = {true,
+                cell,
+                setup_.Unicode,
+                setup_.Colors,
+                LookOf(CellAttribute(cell), setup_.Colors).Pair,
+                CursesCharacter(cell, setup_)};
     }
+    UsePair(last.Pair);
     // The terminal's bottom-right cell reports ERR (the terminal would scroll), but the cell is
     // drawn; nothing to do about it.
     mvwadd_wch(window, index / kScreenColumns, index % kScreenColumns, &last.Curses);
+}
+
+void TerminalRenderer::UsePair(int pair) {
+    if (pair <= 0 || pair >= PairCount(setup_.Colors) ||
+        pairsMade_.test(static_cast<std::size_t>(pair))) {
+        return;
+    }
+    PairColors colors = ColorsOfPair(pair, setup_.Colors);
+    init_pair(static_cast<short>(pair), static_cast<short>(colors.Foreground),
+              static_cast<short>(colors.Background));
+    pairsMade_.set(static_cast<std::size_t>(pair));
 }
 
 bool TerminalRenderer::DrawCursor(const TextScreen& screen) {

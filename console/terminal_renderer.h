@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,7 @@ class TerminalRenderer {
     bool DrawCursor(const TextScreen& screen);
     void DrawNotice();
     void PutCell(_win_st* window, int index, Cell cell);
+    void UsePair(int pair);
     void SendCursorShape(bool block);
 
     RendererSetup setup_;
@@ -131,6 +133,9 @@ class TerminalRenderer {
         std::string Bytes;
     };
     std::vector<LookChange> lookChanges_;
+    // The colour pairs set up in curses so far: each is set up as it is first used, as a
+    // screen uses only a few, and curses looks over its whole screen for each pair set up.
+    std::bitset<kMostColorPairs> pairsMade_;
     // The look the terminal has, as set here; nothing once curses may have changed it.
     std::optional<CellLook> terminalLook_;
     std::optional<CellLook> lookCursesMissed_;  // set without curses, which is to record it

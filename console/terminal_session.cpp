@@ -155,11 +155,7 @@ void TerminalSession::SetUpColors(bool noColor) {
     } else {
         use_default_colors();
     }
-    for (int pair = 1; pair < PairCount(setup_.Colors); ++pair) {
-        PairColors colors = ColorsOfPair(pair, setup_.Colors);
-        init_pair(static_cast<short>(pair), static_cast<short>(colors.Foreground),
-                  static_cast<short>(colors.Background));
-    }
+    // The pairs themselves are set up by the renderer as it first uses each.
 }
 
 void TerminalSession::UpdateSize() {

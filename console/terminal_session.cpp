@@ -127,7 +127,8 @@ void TerminalSession::SetModes() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
+    // The keypad's application mode is sent with the extra modes: keypad() would have curses
+    // build its table of key sequences too, which the console's own key reader has no use for.
     // The key reader is the console's own; curses must not cut an update short on typeahead,
     // or the terminal would lag behind a frame that is never sent again.
     typeahead(-1);
@@ -177,12 +178,15 @@ int TerminalSession::Rows() const { return LINES; }
 int TerminalSession::Columns() const { return COLS; }
 
 void TerminalSession::EnterExtraModes() {
-    if (alternateScroll_) SendNow(kAlternateScrollOn);
+    std::string bytes = CapabilityBytes("smkx");
+    if (alternateScroll_) bytes += kAlternateScrollOn;
+    if (!bytes.empty()) SendNow(bytes);
 }
 
 void TerminalSession::LeaveExtraModes() {
     std::string bytes = cursorStyleReset_;
     if (alternateScroll_) bytes += kAlternateScrollOff;
+    bytes += CapabilityBytes("rmkx");
     if (!bytes.empty()) SendNow(bytes);
 }
 
@@ -195,8 +199,8 @@ void TerminalSession::SendNow(std::string_view bytes) {
     WriteAll(options_.OutputFd, bytes);
 }
 
-// The modes off, the cursor shown, then endwin (attributes, keypad mode, main screen, the
-// modes ncurses found), then the modes exactly as the program found them.
+// The modes off (keypad mode too), the cursor shown, then endwin (attributes, main screen,
+// the modes ncurses found), then the modes exactly as the program found them.
 //
 // The cursor is shown once more after the main screen is back: ncurses saves and restores the
 // cursor (DECSC, DECRC) around a scroll region on the alternate screen, and terminals built on
@@ -221,8 +225,6 @@ void TerminalSession::Resume() {
     // The next update brings ncurses back (program modes, alternate screen); keypad mode
     // and the extra modes are this program's to send again.
     reset_prog_mode();
-    keypad(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     EnterExtraModes();
     suspended_ = false;
     UpdateSize();

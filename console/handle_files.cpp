@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "console/file_names.h"
 
@@ -180,12 +181,15 @@ ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t
     return static_cast<ssize_t>(n);
 }
 
+void WatchBeforeItsFirstBlock(int handle);
+
 // A read by a handle opened here: from the block, or a new block, or (a long read, or a block
 // that could not be read whole) exactly the bytes asked for.
 ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64_t at) {
     if (ssize_t n = FromReadAhead(handle, buffer, length, at); n >= 0) return n;
     const std::size_t size = std::max(readAhead.NextSize, length + 1);
     if (size <= kReadAhead) {
+        WatchBeforeItsFirstBlock(handle);
         std::int64_t start = at;
         if (readAhead.Handle == handle && at < readAhead.Start &&
             readAhead.Start - at < static_cast<std::int64_t>(size)) {
@@ -228,6 +232,9 @@ OsStatus KeepAboveStandardHandles(int fd, int& handle) {
 // was read ahead of them lasts only until the next look for a key, as without a watch.
 int changeFd = -1;
 std::unordered_map<int, int> watches;  // handle -> watch descriptor
+// Open files whose watch waits for their first block: a file that is opened and closed again
+// unread (the existence check) costs no watch.
+std::unordered_set<int> toWatch;
 
 bool ReportsEveryChange(int handle) {
     struct statfs info {};
@@ -259,8 +266,15 @@ void WatchHandle(int handle) {
     if (watch >= 0) watches[handle] = watch;
 }
 
+// The watch is set before the block is read, so that every change after the read is
+// reported.
+void WatchBeforeItsFirstBlock(int handle) {
+    if (toWatch.erase(handle) != 0) WatchHandle(handle);
+}
+
 // The same file opened twice has one watch, which goes with the last of its handles.
 void Unwatch(int handle) {
+    toWatch.erase(handle);
     auto found = watches.find(handle);
     if (found == watches.end()) return;
     int watch = found->second;
@@ -302,7 +316,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
     OsStatus status = KeepAboveStandardHandles(fd, handle);
     if (status.Ok()) {
         positions[handle] = 0;
-        WatchHandle(handle);
+        toWatch.insert(handle);
     }
     return status;
 }

@@ -2,6 +2,7 @@
 #include "console/terminal_console.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "console/handle_files.h"
 #include "console/terminal_capabilities.h"
@@ -138,7 +140,7 @@ int TerminalConsole::AdapterCode() const {
 void TerminalConsole::Present() {
     if (lost_) return;
     HandleSignals();
-    renderer_.Draw(Screen());
+    if (renderer_.Draw(Screen())) frameSent_ = true;
 }
 
 void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, ticks); }
@@ -263,8 +265,14 @@ std::string TerminalConsole::ReadKeyWaiting() {
 // A wait without a deadline is the read itself, as long as the terminal lets reads wait: the
 // key's byte wakes the program inside the read, which is the quickest way from a key to its
 // frame. The reports of file changes are then read before the key is handed out.
+//
+// A frame written just before a look that does not wait (the index is being built) is passed
+// on by the pseudo-terminal's kernel side, which often waits for this CPU: the CPU is given up
+// once, or the frame would reach the terminal only when the program next sleeps or is
+// preempted, milliseconds later.
 void TerminalConsole::WaitForInput(int timeoutMs) {
     WatchFileChanges();
+    if (std::exchange(frameSent_, false) && timeoutMs == 0) sched_yield();
     if (timeoutMs < 0) {
         std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =

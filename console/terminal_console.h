@@ -61,6 +61,7 @@ class TerminalConsole : public Console {
     Speaker speaker_;
     Console* previous_ = nullptr;
     bool lost_ = false;
+    bool frameSent_ = false;  // since the last wait
     // The key wait's descriptors: the terminal, the signals' wake pipe and, once a file is
     // watched, the reports of its changes.
     DescriptorWait wait_;

@@ -266,13 +266,21 @@ std::string TerminalConsole::ReadKeyWaiting() {
 // key's byte wakes the program inside the read, which is the quickest way from a key to its
 // frame. The reports of file changes are then read before the key is handed out.
 //
-// A frame written just before a look that does not wait (the index is being built) is passed
-// on by the pseudo-terminal's kernel side, which often waits for this CPU: the CPU is given up
-// once, or the frame would reach the terminal only when the program next sleeps or is
-// preempted, milliseconds later.
+// Looks that do not wait come one after another while the index is built, and the program
+// would keep its CPU for a whole time slice (milliseconds) from whoever else waits for it: the
+// terminal that is to show the frame just written, or the pseudo-terminal's kernel side that
+// passes the frame on. So the CPU is given up right after a frame, and at least every
+// kGiveUpEvery while the looks go on.
 void TerminalConsole::WaitForInput(int timeoutMs) {
     WatchFileChanges();
-    if (std::exchange(frameSent_, false) && timeoutMs == 0) sched_yield();
+    const bool framed = std::exchange(frameSent_, false);
+    if (timeoutMs == 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (framed || now - lastGiveUp_ >= kGiveUpEvery) {
+            sched_yield();
+            lastGiveUp_ = now;
+        }
+    }
     if (timeoutMs < 0) {
         std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =

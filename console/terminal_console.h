@@ -4,6 +4,7 @@
 // gives the terminal back exactly as it was found.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ class TerminalConsole : public Console {
     Console* previous_ = nullptr;
     bool lost_ = false;
     bool frameSent_ = false;  // since the last wait
+    static constexpr std::chrono::microseconds kGiveUpEvery{200};
+    std::chrono::steady_clock::time_point lastGiveUp_{};
     // The key wait's descriptors: the terminal, the signals' wake pipe and, once a file is
     // watched, the reports of its changes.
     DescriptorWait wait_;

@@ -24,7 +24,6 @@ measurement, estimated from the presses themselves (a bootstrap): a ratio whose 
 1.00 does not tell the two programs apart.
 """
 import os
-import pty
 import random
 import select
 import shutil
@@ -115,15 +114,25 @@ class Program:
     def __init__(self, argv, folder):
         self.argv = argv
         self.result = {}
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(folder)
-            env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", ""),
-                   "HOME": folder, "LESS": "", "LESSHISTFILE": "-"}
-            os.execvpe(argv[0], argv, env)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        os.kill(self.pid, signal.SIGWINCH)
-        start = time.monotonic()
+        # The terminal has its size before the program starts. The program is spawned (a new
+        # session whose controlling terminal the pseudo-terminal becomes, as it is opened
+        # first), not forked from this interpreter: a fork's child would first fault in its
+        # copy of the interpreter, milliseconds that are neither program's and vary widely.
+        self.fd, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        terminal = os.ttyname(slave)
+        env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", ""),
+               "HOME": folder, "LESS": "", "LESSHISTFILE": "-"}
+        actions = [(os.POSIX_SPAWN_OPEN, 0, terminal, os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
+        here = os.getcwd()
+        os.chdir(folder)
+        try:
+            start = time.monotonic()
+            self.pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions, setsid=True)
+        finally:
+            os.chdir(here)
+        os.close(slave)
         # The first screen is waited for longer: the start-up reads files and may pause.
         data, last = read_until_quiet(self.fd, quiet=0.25)
         self.add("first screen ms", (last - start) * 1000)

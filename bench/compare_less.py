@@ -4,12 +4,17 @@ costs: the time to the first full screen, the bytes and settle time of each navi
 the CPU used while idle, and the peak memory.
 
 Usage: bench/compare_less.py [path/to/manual] [--runs N] [--presses K] [--keys KEY,...]
-       (default: build/manual, 7 runs, 5 presses, every key; --keys Down presses only the
-       pairs that hold the keys named, for a closer look at them in the same time)
+                             [--starts S]
+       (default: build/manual, 7 runs, 5 presses, every key, 1 start; --keys Down presses
+       only the pairs that hold the keys named, for a closer look at them in the same time;
+       --starts 4 starts each program four times a run, for four times the first screens)
 
 Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF documents of 100,
 699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
-settle time is the time of its last byte.
+settle time is the time of its last byte. The first screen is timed from the spawn of the
+program to its first screen's last byte; with --starts S each program is started (and ended)
+S - 1 more times in a run before the start whose keys are pressed, taking turns as below, for
+more first screens: one start a run gives too few of them to tell a difference of a tenth.
 
 Every document gets N runs. In a run both programs start (one after the other, the first one
 alternating from run to run), each in a pseudo-terminal of its own, and then take turns: every
@@ -172,13 +177,28 @@ class Program:
         return self.result
 
 
-def run(programs, folder, measure_idle, presses, pairs=PAIRS):
+def run(programs, folder, measure_idle, presses, pairs=PAIRS, starts=1):
     """One run of both programs side by side: they start one after the other, then take
     turns press by press (which goes first alternates), so that whatever else the machine
-    does at a moment weighs on both alike. Every figure as a list of what each press gave."""
+    does at a moment weighs on both alike. Every figure as a list of what each press gave.
+    With starts > 1 each program is first started and ended starts - 1 times more (taking
+    turns in the same way) for more first screens."""
+    firsts = [[] for _ in programs]
+    for turn in range(starts - 1):
+        order = list(range(len(programs)))
+        if turn % 2:
+            order.reverse()
+        for at in order:
+            started = Program(programs[at], folder)
+            firsts[at].append(started.result)
+            started.end()
     running = []
     for argv in programs:
         running.append(Program(argv, folder))
+    for program, earlier in zip(running, firsts):
+        for result in earlier:
+            for key in ("first screen ms", "first screen bytes"):
+                program.result[key] = result[key] + program.result[key]
     turn = 0
     for pair in pairs:
         for _ in range(presses):
@@ -234,11 +254,17 @@ def main():
         at = args.index("--presses")
         presses = int(args[at + 1])
         del args[at:at + 2]
+    starts = 1
+    if "--starts" in args:
+        at = args.index("--starts")
+        starts = max(1, int(args[at + 1]))
+        del args[at:at + 2]
     manual = os.path.abspath(args[0] if args else "build/manual")
     if not shutil.which("less"):
         sys.exit("less is needed for the comparison")
     pressed = "every key" if pairs == PAIRS else ", ".join(key for pair in pairs for key in pair)
-    print("medians of %d runs of %d presses of %s each" % (runs, presses, pressed))
+    print("medians of %d runs of %d presses of %s each, %d start%s of each program a run" %
+          (runs, presses, pressed, starts, "" if starts == 1 else "s"))
     for lines in (100, 699, 5000):
         ours, theirs = [], []
         with tempfile.TemporaryDirectory() as folder:
@@ -248,7 +274,7 @@ def main():
                 programs = [[manual], ["less", "MANUAL.TXT"]]
                 if n % 2:
                     programs.reverse()
-                results = run(programs, folder, n == 0, presses, pairs)
+                results = run(programs, folder, n == 0, presses, pairs, starts)
                 if n % 2:
                     results.reverse()
                 ours.append(results[0])

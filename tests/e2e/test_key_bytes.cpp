@@ -1,5 +1,5 @@
 // The keys the harness sends, checked against the terminfo entries the program reads them by:
-// under xterm-256color after the keypad-transmit string (which ncurses sends at start-up),
+// under xterm-256color after the keypad-transmit string (which the program sends at start-up),
 // under linux in the console's normal mode.
 #include <gtest/gtest.h>
 

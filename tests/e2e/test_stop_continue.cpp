@@ -84,6 +84,8 @@ TEST_F(StopContinue, CtrlZGivesTheTerminalBackAndFgRepaintsInTheNewSize) {
     EXPECT_TRUE(session_->Screen().AltScreen());
     session_->Resize({25, 80});
     EXPECT_TRUE(WaitForWindow(22, 4)) << WindowProblem(22, 4);
+    // Taken again, the terminal is back in the keypad's application mode.
+    EXPECT_EQ(session_->BytesFor(Key::Up), "\x1bOA");
     session_->Press(Key::Down);
     EXPECT_TRUE(WaitForWindow(23, 4)) << WindowProblem(23, 4);
     EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
@@ -129,6 +131,8 @@ TEST_F(StopContinue, ContinuedAfterSigstopTakesTheTerminalAgain) {
     EXPECT_TRUE(session_->WaitForTextAnywhere("(now 60 x 20)")) << session_->Dump();
     session_->Resize({25, 80});
     EXPECT_TRUE(WaitForWindow(22, 4)) << WindowProblem(22, 4);
+    // Taken again, the terminal is back in the keypad's application mode.
+    EXPECT_EQ(session_->BytesFor(Key::Up), "\x1bOA");
     session_->Press(Key::Down);
     EXPECT_TRUE(WaitForWindow(23, 4)) << WindowProblem(23, 4);
     EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();

@@ -54,6 +54,8 @@ TEST(TerminalState, ShellScreenStaysBehindTheProgramAndComesBack) {
         << session.Dump();
     EXPECT_TRUE(session.Screen().AltScreen());
     EXPECT_FALSE(session.Screen().ScreenContains("MAIN SCREEN")) << session.Dump();
+    // The keypad's application mode: the cursor keys come as the terminal's description says.
+    EXPECT_EQ(session.BytesFor(Key::Up), "\x1bOA");
     session.Type("x");
     auto exit = session.WaitExit();
     ASSERT_TRUE(exit) << session.Dump();

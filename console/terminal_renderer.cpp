@@ -68,6 +68,9 @@ constexpr std::size_t kKeptLookChanges = 64;
 
 TerminalRenderer::TerminalRenderer(RendererSetup setup, int outputFd, Sender send)
     : setup_(std::move(setup)), outputFd_(outputFd), send_(std::move(send)) {
+    // The last pair is set up first, so that curses sizes its table of pairs once: grown a
+    // pair at a time, this curses loses one of its records of them on the way.
+    UsePair(PairCount(setup_.Colors) - 1);
     if (outputFd_ < 0 || !setup_.Unicode) return;
     auto writer = std::make_unique<ScreenWriter>(
         LoadTerminalControls(), setup_.Colors,

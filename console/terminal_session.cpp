@@ -156,13 +156,7 @@ void TerminalSession::SetUpColors(bool noColor) {
     } else {
         use_default_colors();
     }
-    // The pairs themselves are set up by the renderer as it first uses each. The last one is
-    // set up here, so that curses sizes its table of pairs once: grown a pair at a time, this
-    // curses loses one of its records of them on the way (a leak the sanitizer reports).
-    const int last = PairCount(setup_.Colors) - 1;
-    const PairColors colors = ColorsOfPair(last, setup_.Colors);
-    init_pair(static_cast<short>(last), static_cast<short>(colors.Foreground),
-              static_cast<short>(colors.Background));
+    // The pairs themselves are set up by the renderer as it first uses each.
 }
 
 void TerminalSession::UpdateSize() {

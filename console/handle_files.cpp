@@ -108,6 +108,22 @@ OsStatus StatusFromErrno(int error, HandleOperation operation) {
     return OsStatus{kDosOther, -1};
 }
 
+bool ReportsEveryChange(int handle) {
+    struct statfs info {};
+    if (::fstatfs(handle, &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case 0xEF53:      // ext2, ext3, ext4
+        case 0x58465342:  // xfs
+        case 0x9123683E:  // btrfs
+        case 0xF2F52010:  // f2fs
+        case 0x01021994:  // tmpfs
+        case 0x794C7630:  // overlay
+            return true;
+        default:
+            return false;
+    }
+}
+
 namespace {
 
 bool IsDirectory(const std::string& path) {
@@ -235,22 +251,6 @@ std::unordered_map<int, int> watches;  // handle -> watch descriptor
 // Open files whose watch waits for their first block: a file that is opened and closed again
 // unread (the existence check) costs no watch.
 std::unordered_set<int> toWatch;
-
-bool ReportsEveryChange(int handle) {
-    struct statfs info {};
-    if (::fstatfs(handle, &info) != 0) return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-        case 0xEF53:      // ext2, ext3, ext4
-        case 0x58465342:  // xfs
-        case 0x9123683E:  // btrfs
-        case 0xF2F52010:  // f2fs
-        case 0x01021994:  // tmpfs
-        case 0x794C7630:  // overlay
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The open file itself is watched, not its name: a file put in its place later is not the
 // one this handle reads.

@@ -43,6 +43,9 @@ void ForgetReadAhead();
 // FileChangeDescriptor with every look for a key and calls TakeFileChanges when it is
 // readable) and the file is one whose every change the system reports; else it is forgotten.
 void EndReadStep(bool changesWatched);
+// Whether the file system of an open file reports each change made to it (a local one; a
+// network file system does not hear of the other machines' writes): only such files are watched.
+bool ReportsEveryChange(int handle);
 // Becomes readable when a file opened here changes; -1 while no file is watched.
 int FileChangeDescriptor();
 // Takes the reports of changes waiting on FileChangeDescriptor; what was read ahead is

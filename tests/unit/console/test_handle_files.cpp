@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -153,24 +152,6 @@ bool ChangeReported(int timeoutMs) {
     return ::poll(&changes, 1, timeoutMs) == 1 && (changes.revents & POLLIN);
 }
 
-// The local file systems whose every change inotify reports (a network one hears nothing of
-// the other machines' writes).
-bool ReportsEveryChange(const std::string& path) {
-    struct statfs info {};
-    if (statfs(path.c_str(), &info) != 0) return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-        case 0xEF53:      // ext2, ext3, ext4
-        case 0x58465342:  // xfs
-        case 0x9123683E:  // btrfs
-        case 0xF2F52010:  // f2fs
-        case 0x01021994:  // tmpfs
-        case 0x794C7630:  // overlay
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A file whose changes the system reports keeps what was read ahead of it from one look for a
 // key to the next, until a change is reported; lines above the block come from one block too.
 TEST(HandleFiles, WatchedFileKeepsWhatWasReadAheadUntilItChanges) {
@@ -186,7 +167,7 @@ TEST(HandleFiles, WatchedFileKeepsWhatWasReadAheadUntilItChanges) {
         console::SeekHandle(handle, at, SeekFrom::Start, position);
         return Read(handle, length, status);
     };
-    if (!ReportsEveryChange(path)) {
+    if (!console::ReportsEveryChange(handle)) {
         console::CloseHandle(handle);
         GTEST_SKIP() << "the temporary folder's file system does not report changes";
     }

@@ -28,6 +28,7 @@ the last column is the range in which the ratio falls in 95 of 100 repetitions o
 measurement, estimated from the presses themselves (a bootstrap): a ratio whose range holds
 1.00 does not tell the two programs apart.
 """
+import argparse
 import os
 import random
 import select
@@ -236,30 +237,19 @@ def ratio_range(ours, theirs, rounds=2000, seed=1):
 
 
 def main():
-    args = sys.argv[1:]
-    runs, presses = 7, 5
-    if "--runs" in args:
-        at = args.index("--runs")
-        runs = int(args[at + 1])
-        del args[at:at + 2]
-    pairs = PAIRS
-    if "--keys" in args:
-        at = args.index("--keys")
-        wanted = args[at + 1].split(",")
-        del args[at:at + 2]
-        pairs = [pair for pair in PAIRS if any(key in pair for key in wanted)]
-        if not pairs:
-            sys.exit("--keys names none of " + ", ".join(COUNTED))
-    if "--presses" in args:
-        at = args.index("--presses")
-        presses = int(args[at + 1])
-        del args[at:at + 2]
-    starts = 1
-    if "--starts" in args:
-        at = args.index("--starts")
-        starts = max(1, int(args[at + 1]))
-        del args[at:at + 2]
-    manual = os.path.abspath(args[0] if args else "build/manual")
+    parser = argparse.ArgumentParser(usage=__doc__.split("\n\n")[1].removeprefix("Usage: "))
+    parser.add_argument("manual", nargs="?", default="build/manual")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--presses", type=int, default=5)
+    parser.add_argument("--keys", default=",".join(COUNTED))
+    parser.add_argument("--starts", type=int, default=1)
+    args = parser.parse_args()
+    runs, presses, starts = args.runs, args.presses, max(1, args.starts)
+    wanted = args.keys.split(",")
+    pairs = [pair for pair in PAIRS if any(key in pair for key in wanted)]
+    if not pairs:
+        sys.exit("--keys names none of " + ", ".join(COUNTED))
+    manual = os.path.abspath(args.manual)
     if not shutil.which("less"):
         sys.exit("less is needed for the comparison")
     pressed = "every key" if pairs == PAIRS else ", ".join(key for pair in pairs for key in pair)

@@ -32,8 +32,7 @@ attr_t CursesAttributes(const CellLook& look) {
 
 // The curses character that shows a cell: its glyph, or in a locale without UTF-8 its
 // stand-in (line drawing through the alternate characters), in the cell's look.
-cchar_t CursesCharacter(Cell cell, const RendererSetup& setup) {
-    CellLook look = LookOf(CellAttribute(cell), setup.Colors);
+cchar_t CursesCharacter(Cell cell, const CellLook& look, const RendererSetup& setup) {
     attr_t attributes = CursesAttributes(look);
     std::uint8_t character = CellCharacter(cell);
     wchar_t text[2] = {0, 0};
@@ -406,12 +405,9 @@ void TerminalRenderer::PutCell(WINDOW* window, int index, Cell cell) {
     } last;
     if (!last.Valid || last.Value != cell || last.Unicode != setup_.Unicode ||
         last.Colors != setup_.Colors) {
-        last = {true,
-                cell,
-                setup_.Unicode,
-                setup_.Colors,
-                LookOf(CellAttribute(cell), setup_.Colors).Pair,
-                CursesCharacter(cell, setup_)};
+        const CellLook look = LookOf(CellAttribute(cell), setup_.Colors);
+        last = {true,          cell,      setup_.Unicode,
+                setup_.Colors, look.Pair, CursesCharacter(cell, look, setup_)};
     }
     UsePair(last.Pair);
     // The terminal's bottom-right cell reports ERR (the terminal would scroll), but the cell is

@@ -288,6 +288,9 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         changesLookedAt_ = false;
         switch (got.What) {
             case KeyRead::Bytes:
+                // The frame is announced before the bytes are even decoded: waking the
+                // terminal is what takes longest, and it then wakes while the frame is made.
+                renderer_.AnnounceFrame();
                 decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
                 return;
             case KeyRead::Signalled:

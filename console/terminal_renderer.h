@@ -72,8 +72,8 @@ class TerminalRenderer {
     void ForgetLook() { terminalLook_.reset(); }
     // Sends what changed since the last Draw; false when nothing was to be sent.
     bool Draw(const TextScreen& screen);
-    // A key has been read, and its frame follows: the terminal is told at once that an update
-    // begins (synchronized output, mode 2026), and the next Draw ends it, with the frame or
+    // A key's bytes have been read, and its frame follows: the terminal is told at once that an
+    // update begins (synchronized output, mode 2026), and the next Draw ends it, with the frame or
     // alone. A terminal that holds its screen for such an update shows the frame whole; any
     // terminal is awake again by the time the frame comes. Only with direct frames.
     void AnnounceFrame();

@@ -231,11 +231,11 @@ TEST(TerminalFrames, ALineOfScrollingIsSentAsAMoveOfTheRows) {
     }
 }
 
-// A key that has been read announces its frame at once (synchronized output begins), and the
-// frame ends the update, or a frame of nothing ends it alone. Keys typed ahead announce
-// nothing until the last of them, and a terminal whose controls are not DEC private modes
-// (ansi, vt100) is never sent one.
-TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsTheKeyIsRead) {
+// A key's bytes announce its frame as soon as they are read (synchronized output begins), and
+// the frame ends the update, or a frame of nothing ends it alone. Keys read together are
+// announced once, and the last of them announces its own frame after the frames before it;
+// a terminal whose controls are not DEC private modes (ansi, vt100) is never sent one.
+TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsItsBytesAreRead) {
     const std::string begins = "\x1b[?2026h";
     const std::string ends = "\x1b[?2026l";
     const std::string down = "\x1b[B";
@@ -265,11 +265,14 @@ TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsTheKeyIsRead) {
 
         terminal.Type(down + down);
         ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
-        EXPECT_EQ(terminal.Take(), "") << "another key follows before the frame";
+        sent = terminal.Take();
+        all += sent;
+        EXPECT_EQ(sent, c.Announces ? begins : "") << "the bytes of both keys came";
         ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
         sent = terminal.Take();
         all += sent;
-        EXPECT_EQ(sent, c.Announces ? begins : "");
+        EXPECT_EQ(sent, c.Announces ? ends + begins : "")
+            << "the first key's frame of nothing, then the last key's announcement";
         sent = terminal.Present();
         all += sent;
         EXPECT_EQ(sent, c.Announces ? ends : "") << "nothing changed: the update ends alone";

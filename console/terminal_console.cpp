@@ -288,8 +288,10 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         changesLookedAt_ = false;
         switch (got.What) {
             case KeyRead::Bytes:
-                // The frame is announced before the bytes are even decoded: waking the
-                // terminal is what takes longest, and it then wakes while the frame is made.
+                // The frame is announced before the bytes are even decoded: the terminal hears
+                // of the update as soon as it can, and the first write after a wait, which is
+                // the slow one (it wakes the kernel's side of the terminal), is out of the way
+                // before the frame is made.
                 renderer_.AnnounceFrame();
                 decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
                 return;

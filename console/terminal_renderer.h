@@ -74,8 +74,8 @@ class TerminalRenderer {
     bool Draw(const TextScreen& screen);
     // A key's bytes have been read, and its frame follows: the terminal is told at once that an
     // update begins (synchronized output, mode 2026), and the next Draw ends it, with the frame or
-    // alone. A terminal that holds its screen for such an update shows the frame whole; any
-    // terminal is awake again by the time the frame comes. Only with direct frames.
+    // alone. A terminal that holds its screen for such an update shows the frame whole. Only
+    // with direct frames.
     void AnnounceFrame();
     // Ends an update that was announced; the terminal is about to be given back.
     void EndAnnouncedFrame();

@@ -1,4 +1,5 @@
-// PC attribute -> terminal look: colour pairs in the two colour modes, and the monochrome
+// PC attribute -> terminal look: colour pairs (a foreground and a background) in the two colour
+// modes, and the monochrome
 // rendering (normal, bold, reverse, blink) for terminals that show no colour.
 #include "console/attributes.h"
 
@@ -42,7 +43,7 @@ ColorMode ChooseColorMode(int colors, int pairs, bool noColorRequested) {
     return ColorMode::Monochrome;
 }
 
-int CursesColor(int pcColor) {
+int AnsiColor(int pcColor) {
     return (pcColor & 0x0A) | ((pcColor & 1) << 2) | ((pcColor >> 2) & 1);
 }
 
@@ -56,10 +57,9 @@ CellLook LookOf(std::uint8_t attribute, ColorMode mode) {
         look.Pair = 1 + foreground + 16 * background;
         return look;
     }
-    // Eight colours: pair = background * 8 + (7 - foreground) in curses colours, so that
-    // pair 0 is light grey on black, the one pair whose colours the terminal assumes.
+    // Eight colours: the bright foregrounds are bold.
     look.Bold = (foreground & kBright) != 0;
-    look.Pair = CursesColor(background) * 8 + (7 - CursesColor(foreground & 7));
+    look.Pair = 1 + (foreground & 7) + 8 * background;
     return look;
 }
 
@@ -68,7 +68,7 @@ int PairCount(ColorMode mode) {
         case ColorMode::Sixteen:
             return kMostColorPairs;
         case ColorMode::Eight:
-            return 64;
+            return 65;
         case ColorMode::Monochrome:
             break;
     }
@@ -78,9 +78,10 @@ int PairCount(ColorMode mode) {
 PairColors ColorsOfPair(int pair, ColorMode mode) {
     if (mode == ColorMode::Sixteen) {
         int combination = pair - 1;
-        return {CursesColor(combination % 16), CursesColor(combination / 16)};
+        return {AnsiColor(combination % 16), AnsiColor(combination / 16)};
     }
-    return {7 - pair % 8, pair / 8};
+    int combination = pair - 1;
+    return {AnsiColor(combination % 8), AnsiColor(combination / 8)};
 }
 
 }  // namespace console

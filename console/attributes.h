@@ -1,5 +1,5 @@
 // How a PC attribute byte looks on the terminal: bits 0-3 the foreground, 4-6 the background,
-// bit 7 blink. Pure data; the terminal code turns a look into curses attributes and pairs.
+// bit 7 blink. Pure data; the renderer turns a look into the terminal's controls.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,10 @@ enum class ColorMode {
 
 ColorMode ChooseColorMode(int colors, int pairs, bool noColorRequested);
 
-// The curses colour of a PC colour 0-15. The PC counts blue, green, red in bits 0, 1, 2 and
-// curses red, green, blue; bit 3 (bright) stays where it is.
-int CursesColor(int pcColor);
+// The terminal colour (ANSI order, as terminfo's setaf takes it) of a PC colour 0-15. The PC
+// counts blue, green, red in bits 0, 1, 2 and the terminal red, green, blue; bit 3 (bright)
+// stays where it is.
+int AnsiColor(int pcColor);
 
 struct CellLook {
     int Pair = 0;  // colour pair; 0 in monochrome mode
@@ -35,8 +36,8 @@ struct PairColors {
     int Background;
 };
 
-// Pairs 1 .. PairCount(mode) - 1 are to be set up; pair 0 is light grey on black in 8-colour
-// mode, where the terminal's default colours are taken to be that.
+// The cells' pairs are 1 .. PairCount(mode) - 1; pair 0 stands for the terminal's own colours
+// (the blanks of a clear, the notice, the cells outside the screen).
 constexpr int kMostColorPairs = 129;
 int PairCount(ColorMode mode);
 PairColors ColorsOfPair(int pair, ColorMode mode);

@@ -67,6 +67,47 @@ constexpr std::string_view kLineDrawing =
 
 constexpr int kLineDrawingFirst = 0xB0;
 
+// The other glyphs that some terminals' line-drawing sets hold (the Linux console's and
+// screen's hold the arrows, xterm's the diamond and the degree sign but no arrows).
+struct SymbolStandIn {
+    std::uint8_t Byte;
+    char Letter;
+};
+constexpr std::array<SymbolStandIn, 17> kSymbols = {{
+    {0x04, '`'},  // ♦ diamond
+    {0x07, '~'},  // • bullet
+    {0x10, '+'},  // ► arrow pointing right
+    {0x11, ','},  // ◄ arrow pointing left
+    {0x18, '-'},  // ↑ arrow pointing up
+    {0x19, '.'},  // ↓ arrow pointing down
+    {0x1A, '+'},  // →
+    {0x1B, ','},  // ←
+    {0x1E, '-'},  // ▲
+    {0x1F, '.'},  // ▼
+    {0x9C, '}'},  // £
+    {0xE3, '{'},  // π
+    {0xF1, 'g'},  // ±
+    {0xF2, 'z'},  // ≥
+    {0xF3, 'y'},  // ≤
+    {0xF8, 'f'},  // ° degree
+    {0xFA, '~'},  // · middle dot
+}};
+
+// The ASCII stand-in of a line-drawing letter, for a terminal whose set lacks it.
+char AsciiOfLineDrawing(char letter) {
+    switch (letter) {
+        case 'q':
+            return '-';
+        case 'x':
+            return '|';
+        case 'a':
+        case '0':
+            return '#';
+        default:
+            return '+';
+    }
+}
+
 static_assert(kAscii.size() == 256);
 static_assert(kLineDrawing.size() == 48);
 
@@ -89,9 +130,13 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
 NarrowGlyph Cp437NarrowGlyph(std::uint8_t byte) {
     int lineIndex = byte - kLineDrawingFirst;
     if (lineIndex >= 0 && lineIndex < static_cast<int>(kLineDrawing.size())) {
-        return {true, kLineDrawing[static_cast<std::size_t>(lineIndex)]};
+        char letter = kLineDrawing[static_cast<std::size_t>(lineIndex)];
+        return {letter, AsciiOfLineDrawing(letter)};
     }
-    return {false, kAscii[byte]};
+    for (const SymbolStandIn& symbol : kSymbols) {
+        if (symbol.Byte == byte) return {symbol.Letter, kAscii[byte]};
+    }
+    return {0, kAscii[byte]};
 }
 
 }  // namespace console

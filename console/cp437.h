@@ -21,12 +21,13 @@ char32_t Cp437DisplayCodePoint(std::uint8_t byte);
 // is a control slot (1 to 31, 127) and for one outside the code page.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
-// A stand-in for a locale without UTF-8: a line-drawing character of the terminal, named by its
-// VT100 letter (q horizontal, x vertical, l k m j corners, t u v w tees, n cross, a checker
-// board, 0 solid block), or one plain ASCII character.
+// A stand-in for a locale without UTF-8: where the terminal's line-drawing set holds the glyph,
+// its VT100 letter there (q horizontal, x vertical, l k m j corners, t u v w tees, n cross, a
+// checker board, 0 solid block, ` diamond, arrows + , - .), and always the nearest plain ASCII
+// character for a terminal whose set lacks it.
 struct NarrowGlyph {
-    bool LineDrawing = false;
-    char Character = ' ';
+    char LineDrawing = 0;  // the VT100 letter, or 0 where no set has the glyph
+    char Ascii = ' ';
     bool operator==(const NarrowGlyph&) const = default;
 };
 

@@ -12,6 +12,8 @@ namespace {
 constexpr char kEsc = '\x1b';
 // Longer sequences than this are no key: they are skipped to their end and dropped.
 constexpr std::size_t kLongestSequence = 32;
+// A reply in a device control string longer than this is none the console asked for.
+constexpr std::size_t kLongestControlString = 256;
 
 bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
@@ -27,7 +29,7 @@ std::string PlainKey(unsigned char c) {
 }  // namespace
 
 struct KeyDecoder::Step {
-    enum class Kind { Key, Drop, NeedMore, Overlong };
+    enum class Kind { Key, Drop, NeedMore, Overlong, Reply };
     Kind What = Kind::NeedMore;
     std::size_t Length = 0;
     std::string Key;
@@ -40,6 +42,7 @@ struct KeyDecoder::Step {
         return key ? MakeKey(length, std::move(*key)) : Drop(length);
     }
     static Step More() { return {}; }
+    static Step Reply(std::size_t length) { return {Kind::Reply, length, {}}; }
 };
 
 KeyDecoder::KeyDecoder(InputEncoding encoding) : encoding_(encoding) {}
@@ -61,11 +64,17 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
     if (buffer_.empty()) return std::nullopt;
-    return lastFeedMs_ + kEscapeTimeoutMs;
+    return lastFeedMs_ + HoldMs();
+}
+
+// A reply comes in one piece from a terminal nearby, but over a slow line it may come in
+// several, further apart than the bytes of a key.
+std::int64_t KeyDecoder::HoldMs() const {
+    return expectingReplies_ && buffer_.starts_with("\x1bP") ? kReplyTimeoutMs : kEscapeTimeoutMs;
 }
 
 std::optional<std::string> KeyDecoder::Next(std::int64_t nowMs) {
-    bool timedOut = nowMs - lastFeedMs_ >= kEscapeTimeoutMs;
+    bool timedOut = nowMs - lastFeedMs_ >= HoldMs();
     while (true) {
         if (discarding_) SkipOverlong();
         if (buffer_.empty()) return std::nullopt;
@@ -75,6 +84,7 @@ std::optional<std::string> KeyDecoder::Next(std::int64_t nowMs) {
             step = ResolveTimedOut();
         }
         if (step.What == Step::Kind::Overlong) discarding_ = true;
+        if (step.What == Step::Kind::Reply) replies_.push_back(buffer_.substr(0, step.Length));
         buffer_.erase(0, step.Length);
         if (step.What == Step::Kind::Key) return step.Key;
     }
@@ -134,6 +144,7 @@ KeyDecoder::Step KeyDecoder::ParseEscape() const {
     char second = buffer_[1];
     if (second == '[') return ParseControlSequence();
     if (second == 'O') return ParseSingleShift();
+    if (second == 'P' && expectingReplies_) return ParseControlString();
     if (second == kEsc) return Step::MakeKey(1, std::string(1, kEsc));
     auto c = static_cast<unsigned char>(second);
     if (c > 0x20 && c < 0x7F) return Step::KeyOrDrop(2, AltKey(second));
@@ -165,6 +176,13 @@ KeyDecoder::Step KeyDecoder::ParseControlSequence() const {
     auto final = static_cast<unsigned char>(bytes[at]);
     // A byte that cannot be part of the sequence ends it malformed; that byte starts anew.
     if (!IsFinalByte(final)) return Step::Drop(at);
+    // The terminal's answers: device attributes (ESC [ ? ... c) and a mode's state
+    // (ESC [ ? ... $ y).
+    std::string_view intermediates = bytes.substr(parametersEnd, at - parametersEnd);
+    if (parameters.starts_with('?') &&
+        ((final == 'c' && intermediates.empty()) || (final == 'y' && intermediates == "$"))) {
+        return Step::Reply(at + 1);
+    }
     return Step::KeyOrDrop(
         at + 1, ControlSequenceKey(parameters, bytes.substr(parametersEnd, at - parametersEnd),
                                    static_cast<char>(final)));
@@ -180,6 +198,17 @@ KeyDecoder::Step KeyDecoder::ParseSingleShift() const {
     if (!IsFinalByte(final)) return Step::Drop(finalAt);
     return Step::KeyOrDrop(finalAt + 1,
                            SingleShiftKey(bytes.substr(2, finalAt - 2), static_cast<char>(final)));
+}
+
+// ESC P ... ESC \: a device control string, the form of the terminal's answer to a request
+// for its settings. Dropped whole when it runs too long to be one.
+KeyDecoder::Step KeyDecoder::ParseControlString() const {
+    std::size_t end = buffer_.find("\x1b\\", 2);
+    if (end != std::string::npos) {
+        return end + 2 > kLongestControlString ? Step::Drop(end + 2) : Step::Reply(end + 2);
+    }
+    if (buffer_.size() > kLongestControlString) return Step::Drop(buffer_.size());
+    return Step::More();
 }
 
 // A character from 128 on: UTF-8 (checked strictly) or Latin-1.

@@ -14,6 +14,10 @@
 // - Anything else that is a complete escape sequence (unknown keys, mouse reports, focus
 //   events, paste markers, cursor position reports) is dropped whole, as is a malformed or
 //   overlong one and an unfinished one that times out.
+// - The terminal's replies to the console's questions are no keys: a device control string
+//   (ESC P ... ESC \) while replies are expected, and the answers to the device attributes
+//   and mode requests (ESC [ ? ... c, ESC [ ? ... $ y) whenever they come, are set aside
+//   whole for TakeReplies. Outside the wait for replies ESC P is Alt+P.
 // - Bytes from 128 on are a UTF-8 character (or Latin-1 in other locales) and become its
 //   code page 437 byte, or are dropped when it has none.
 #pragma once
@@ -22,12 +26,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace console {
 
 // How long a terminal takes at most between the bytes of one key's sequence.
 constexpr std::int64_t kEscapeTimeoutMs = 30;
+// How long a reply of the terminal's that has begun may take to end.
+constexpr std::int64_t kReplyTimeoutMs = 500;
 
 enum class InputEncoding { Utf8, Latin1 };
 
@@ -51,6 +58,12 @@ class KeyDecoder {
     // Whether any byte is held back.
     bool Pending() const { return !buffer_.empty(); }
 
+    // Whether the terminal is to answer questions, so that a device control string is one of
+    // its replies.
+    void ExpectReplies(bool expected) { expectingReplies_ = expected; }
+    // The replies set aside since the last call, whole, in the order they came.
+    std::vector<std::string> TakeReplies() { return std::exchange(replies_, {}); }
+
  private:
     struct Step;
     Step ParseFront(bool timedOut) const;
@@ -58,9 +71,11 @@ class KeyDecoder {
     Step ParseEscape() const;
     Step ParseControlSequence() const;
     Step ParseSingleShift() const;
+    Step ParseControlString() const;
     Step ParseHighByte() const;
     Step ResolveTimedOut() const;
     void SkipOverlong();
+    std::int64_t HoldMs() const;
 
     // The terminal's sequences lie one after another in sequenceBytes_, and their keys apart
     // from them in sequenceKeys_, so that looking a key up reads a few bytes in one place.
@@ -79,6 +94,8 @@ class KeyDecoder {
     std::string buffer_;
     std::int64_t lastFeedMs_ = 0;
     bool discarding_ = false;  // inside an overlong sequence: drop up to its final byte
+    bool expectingReplies_ = false;
+    std::vector<std::string> replies_;
 };
 
 }  // namespace console

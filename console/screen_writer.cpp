@@ -1,5 +1,5 @@
 // The screen writer: cursor motions chosen by their length, blank runs erased, rows moved by
-// the terminal, cells sent as UTF-8.
+// the terminal, cells sent as UTF-8 or through the line-drawing set.
 #include "console/screen_writer.h"
 
 #include <algorithm>
@@ -54,12 +54,37 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, LookSetter setLook)
-    : controls_(std::move(controls)), colors_(colors), setLook_(std::move(setLook)) {
+ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, bool unicode)
+    : controls_(std::move(controls)), colors_(colors), looks_(colors) {
+    BuildGlyphs(unicode);
+}
+
+// Outside UTF-8 a glyph comes from the line-drawing set where the terminal's set (acsc: pairs
+// of a VT100 letter and the byte the terminal takes for it) holds it.
+void ScreenWriter::BuildGlyphs(bool unicode) {
+    std::array<char, 128> lineDrawing{};
+    if (!unicode) {
+        enterLineDrawing_ = CapabilityBytes("smacs");
+        leaveLineDrawing_ = CapabilityBytes("rmacs");
+        std::string pairs = StringCapability("acsc").value_or("");
+        for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
+            auto letter = static_cast<unsigned char>(pairs[at]);
+            if (letter < lineDrawing.size()) lineDrawing[letter] = pairs[at + 1];
+        }
+        if (enterLineDrawing_.empty() || leaveLineDrawing_.empty()) lineDrawing.fill(0);
+    }
     for (int byte = 0; byte < 256; ++byte) {
         std::string bytes;
-        AppendUtf8(bytes, Cp437DisplayCodePoint(static_cast<std::uint8_t>(byte)));
         Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+        if (unicode) {
+            AppendUtf8(bytes, Cp437DisplayCodePoint(static_cast<std::uint8_t>(byte)));
+        } else {
+            NarrowGlyph narrow = Cp437NarrowGlyph(static_cast<std::uint8_t>(byte));
+            auto letter = static_cast<unsigned char>(narrow.LineDrawing);
+            char inSet = letter != 0 && letter < lineDrawing.size() ? lineDrawing[letter] : 0;
+            glyph.LineDrawing = inSet != 0;
+            bytes.push_back(inSet != 0 ? inSet : narrow.Ascii);
+        }
         glyph.Length = static_cast<std::uint8_t>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), glyph.Bytes.begin());
     }
@@ -88,14 +113,16 @@ bool ScreenWriter::CanMoveRows(const RowShift& shift) const {
     return LinesCanMove() || RegionCanMove(shift);
 }
 
-void ScreenWriter::Begin(int row, int column) {
+void ScreenWriter::Begin() {
     out_.clear();
     if (out_.capacity() < kFrameBytes) out_.reserve(kFrameBytes);
-    cursorKnown_ = true;
-    cursorRow_ = row;
-    cursorColumn_ = column;
+}
+
+void ScreenWriter::Forget() {
+    cursorKnown_ = false;
     look_.reset();
     lookAttribute_.reset();
+    characterSet_ = CharacterSet::Unknown;
 }
 
 bool ScreenWriter::ClearAll() {
@@ -195,18 +222,42 @@ void ScreenWriter::MoveInRegion(const RowShift& shift) {
     cursorKnown_ = false;
 }
 
-bool ScreenWriter::WriteCells(const ShownRows& shown, const RowFlags& unknown,
+void ScreenWriter::WriteCells(const ShownRows& shown, const RowFlags& unknown,
                               const ScreenCells& wanted, int rows, int firstRow) {
-    if (LastCellUnsafe(shown, unknown, wanted, rows)) return false;
+    const bool lastByInsertion = LastCellUnsafe(shown, unknown, wanted, rows);
     if (firstRow >= 0 && firstRow < rows) {
         auto at = static_cast<std::size_t>(firstRow);
-        WriteRow(shown[at], unknown[at], wanted, firstRow);
+        WriteRow(shown[at], unknown[at], wanted, firstRow, lastByInsertion && firstRow == rows - 1);
     }
     for (int row = 0; row < rows; ++row) {
         auto at = static_cast<std::size_t>(row);
-        if (row != firstRow) WriteRow(shown[at], unknown[at], wanted, row);
+        if (row != firstRow) WriteRow(shown[at], unknown[at], wanted, row, lastByInsertion && row == rows - 1);
     }
-    return true;
+    if (lastByInsertion) WriteLastCellByInsertion(wanted, rows - 1);
+}
+
+// The bottom-right cell of a terminal that would scroll when it is written: the last cell is
+// written one column early and pushed into its place by the cell before it, inserted in front.
+// A terminal that cannot insert keeps whatever its last cell showed.
+void ScreenWriter::WriteLastCellByInsertion(const ScreenCells& wanted, int row) {
+    if (!CanInsert()) return;
+    auto at = [row](int column) { return static_cast<std::size_t>(row * kScreenColumns + column); };
+    MoveTo(row, kLastColumn - 1);
+    WriteCell(wanted[at(kLastColumn)], row, kLastColumn - 1);
+    MoveTo(row, kLastColumn - 1);
+    if (!controls_.InsertCharacter.empty()) {
+        out_ += controls_.InsertCharacter;
+        WriteCell(wanted[at(kLastColumn - 1)], row, kLastColumn - 1);
+    } else {
+        out_ += controls_.EnterInsert;
+        WriteCell(wanted[at(kLastColumn - 1)], row, kLastColumn - 1);
+        out_ += controls_.LeaveInsert;
+    }
+}
+
+bool ScreenWriter::CanInsert() const {
+    return !controls_.InsertCharacter.empty() ||
+           (!controls_.EnterInsert.empty() && !controls_.LeaveInsert.empty());
 }
 
 // A terminal that wraps at once after its last column (am without xenl) scrolls when its
@@ -220,7 +271,8 @@ bool ScreenWriter::LastCellUnsafe(const ShownRows& shown, const RowFlags& unknow
     return unknown[lastRow] || shown[lastRow][kLastColumn] != wanted[last];
 }
 
-void ScreenWriter::WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row) {
+void ScreenWriter::WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row,
+                            bool lastLeftOut) {
     auto at = [row](int column) { return static_cast<std::size_t>(row * kScreenColumns + column); };
     if (!unknown && std::memcmp(shown, &wanted[at(0)], kScreenColumns * sizeof(Cell)) == 0) {
         return;
@@ -228,7 +280,8 @@ void ScreenWriter::WriteRow(const Cell* shown, bool unknown, const ScreenCells& 
     std::array<bool, kScreenColumns> needed{};
     int column = kScreenColumns;
     for (int c = kLastColumn; c >= 0; --c) {
-        needed[static_cast<std::size_t>(c)] = unknown || shown[c] != wanted[at(c)];
+        needed[static_cast<std::size_t>(c)] =
+            (unknown || shown[c] != wanted[at(c)]) && !(lastLeftOut && c == kLastColumn);
         if (needed[static_cast<std::size_t>(c)]) column = c;
     }
     if (column < kScreenColumns) MoveTo(row, column);
@@ -302,7 +355,11 @@ std::size_t ScreenWriter::GapBytes(const ScreenCells& wanted, int row, int from,
     for (int c = from; c < to; ++c) {
         Cell cell = wanted[static_cast<std::size_t>(row * kScreenColumns + c)];
         if (LookOfAttribute(CellAttribute(cell)) != *look_) return kTooMany;
-        bytes += glyphs_[CellCharacter(cell)].Length;
+        const Glyph& glyph = glyphs_[CellCharacter(cell)];
+        if (characterSet_ != (glyph.LineDrawing ? CharacterSet::LineDrawing : CharacterSet::Normal)) {
+            return kTooMany;
+        }
+        bytes += glyph.Length;
     }
     return bytes;
 }
@@ -314,6 +371,7 @@ void ScreenWriter::WriteCell(Cell cell, int row, int column) {
         lookAttribute_ = attribute;
     }
     const Glyph& glyph = glyphs_[CellCharacter(cell)];
+    UseLineDrawing(glyph.LineDrawing);
     if (glyph.Length == 1) {
         out_.push_back(glyph.Bytes[0]);
     } else {
@@ -337,9 +395,26 @@ bool ScreenWriter::Clearable(Cell cell) const {
 
 void ScreenWriter::SetLook(const CellLook& look) {
     if (look_ && *look_ == look) return;
-    setLook_(out_, look);
+    if (looks_.Change(out_, look_, look)) characterSet_ = CharacterSet::Unknown;
     look_ = look;
     lookAttribute_.reset();
+}
+
+void ScreenWriter::UseLineDrawing(bool on) {
+    const CharacterSet wanted = on ? CharacterSet::LineDrawing : CharacterSet::Normal;
+    if (characterSet_ == wanted) return;
+    // A terminal without a line-drawing set is never asked for it, and needs no way back.
+    if (on || !leaveLineDrawing_.empty()) out_ += on ? enterLineDrawing_ : leaveLineDrawing_;
+    characterSet_ = wanted;
+}
+
+void ScreenWriter::WritePlainText(int row, int column, std::string_view text) {
+    MoveTo(row, column);
+    SetLook(CellLook{});
+    UseLineDrawing(false);
+    out_ += text;
+    cursorColumn_ = column + static_cast<int>(text.size());
+    if (cursorColumn_ >= terminalColumns_) cursorKnown_ = false;
 }
 
 // Terminals without msgr may not move the cursor while attributes are on.

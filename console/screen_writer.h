@@ -1,13 +1,13 @@
 // Composes the bytes that bring the terminal from what it shows to the next frame: the cheapest
 // cursor motions the terminal offers, erasures for runs of blanks, one-row moves of a band of
-// rows, and the cells themselves as UTF-8. Attribute changes are made through a setter, so
-// that curses, which sends them, keeps its record of the terminal's attributes.
+// rows, and the cells themselves, as UTF-8 or, in a locale without it, from the terminal's
+// line-drawing set and ASCII. It keeps what it has made of the terminal's state from one frame
+// to the next: where the cursor is, the look that is on and whether the line-drawing set is.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,41 +15,45 @@
 #include "console/attributes.h"
 #include "console/row_shift.h"
 #include "console/terminal_capabilities.h"
+#include "console/terminal_looks.h"
 
 namespace console {
 
 class ScreenWriter {
  public:
-    // Appends the bytes that give the terminal the look's attributes and colours.
-    using LookSetter = std::function<void(std::string& out, const CellLook& look)>;
     using RowFlags = std::array<bool, kScreenRows>;
     // Where each terminal row's cells are found: the 80 cells that the row shows.
     using ShownRows = std::array<const Cell*, kScreenRows>;
 
-    ScreenWriter(TerminalControls controls, ColorMode colors, LookSetter setLook);
+    // `unicode`: the cells go out as UTF-8; otherwise through the line-drawing set (smacs,
+    // rmacs, acsc) where it holds the glyph, and as ASCII.
+    ScreenWriter(TerminalControls controls, ColorMode colors, bool unicode);
 
     void SetTerminalSize(int rows, int columns);
     // The terminal can be painted with this writer: it can address the cursor and clear.
     bool CanPaint() const;
     bool CanMoveRows(const RowShift& shift) const;
 
-    // Starts a frame with the cursor at row, column (from 0), where curses last left it.
-    void Begin(int row, int column);
+    // Starts a frame from where the last one left the terminal.
+    void Begin();
+    // Nothing is known of the terminal's cursor, look or character set (it was given back, or
+    // another program wrote to it).
+    void Forget();
     // Blanks the whole terminal; the cursor goes home. True when the blanks are in the
     // terminal's own colours, false when in whatever colours were on.
     bool ClearAll();
     // The cell every cell holds after a clear in the terminal's own colours when it is one the
-    // screen can have: a blank in the look of light grey on black in 8-colour and monochrome
-    // mode.
+    // screen can have: in monochrome mode a blank in the look of light grey on black.
     std::optional<Cell> ClearedCell() const;
     // Moves the band by one row; the incoming row is left to be written.
     void MoveRows(const RowShift& shift);
     // Sends every cell of the first `rows` rows that differs from `shown` or lies in a row
-    // flagged unknown, beginning with row `firstRow`. False, with nothing to be sent, when
-    // that needs the terminal's last cell and writing it would scroll the terminal.
-    bool WriteCells(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
+    // flagged unknown, beginning with row `firstRow`.
+    void WriteCells(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
                     int rows, int firstRow);
     void MoveTo(int row, int column);
+    // Text in the terminal's own look from row, column (from 0) on, for the notice.
+    void WritePlainText(int row, int column, std::string_view text);
     // Bytes that neither move the cursor nor show anything (a mode), at the frame's end.
     void AppendControl(std::string_view bytes) { out_ += bytes; }
     // The frame's bytes, until the next frame begins.
@@ -72,7 +76,9 @@ class ScreenWriter {
     Place Cursor() const { return {cursorKnown_, cursorRow_, cursorColumn_}; }
     Motion Cheapest(Place from, int row, int column) const;
     void Append(const Motion& motion, int row, int column);
-    void WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row);
+    // `lastLeftOut`: the row's last cell is written apart (see WriteLastCellByInsertion).
+    void WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row,
+                  bool lastLeftOut);
     bool EraseRun(const ScreenCells& wanted, const std::array<bool, kScreenColumns>& needed,
                   int row, int& column);
     std::size_t GapBytes(const ScreenCells& wanted, int row, int from, int to);
@@ -80,6 +86,10 @@ class ScreenWriter {
     void WriteCell(Cell cell, int row, int column);
     bool Clearable(Cell cell) const;
     void SetLook(const CellLook& look);
+    void UseLineDrawing(bool on);
+    void BuildGlyphs(bool unicode);
+    void WriteLastCellByInsertion(const ScreenCells& wanted, int row);
+    bool CanInsert() const;
     void PrepareMove();
     bool LinesCanMove() const;
     bool RegionCanMove(const RowShift& shift) const;
@@ -90,15 +100,21 @@ class ScreenWriter {
     bool LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
                         int rows) const;
 
-    // The UTF-8 bytes of every code page 437 byte's glyph.
+    // The bytes of every code page 437 byte's glyph, and whether they are in the line-drawing
+    // set.
     struct Glyph {
         std::array<char, 4> Bytes{};
         std::uint8_t Length = 0;
+        bool LineDrawing = false;
     };
+    enum class CharacterSet { Unknown, Normal, LineDrawing };
 
     TerminalControls controls_;
     ColorMode colors_;
-    LookSetter setLook_;
+    LookWriter looks_;
+    std::string enterLineDrawing_;  // smacs
+    std::string leaveLineDrawing_;  // rmacs
+    CharacterSet characterSet_ = CharacterSet::Unknown;
     std::array<Glyph, 256> glyphs_{};
     std::uint8_t lastAttribute_ = 0;
     std::optional<CellLook> lastLook_;
@@ -108,7 +124,7 @@ class ScreenWriter {
     bool cursorKnown_ = false;
     int cursorRow_ = 0;
     int cursorColumn_ = 0;
-    std::optional<CellLook> look_;  // the look set in this frame
+    std::optional<CellLook> look_;  // the look the terminal has; nothing when not known
     // The attribute whose look look_ is, where a cell set it: the next cell of the same
     // attribute needs no look.
     std::optional<std::uint8_t> lookAttribute_;

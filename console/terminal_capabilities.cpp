@@ -1,17 +1,15 @@
-// Capability lookup. term.h is included here alone: its macros take common lower-case names.
+// Capability lookup through terminfo. term.h is included here alone: its macros take common
+// lower-case names (lines, columns, bell).
 #include "console/terminal_capabilities.h"
 
-#include <charconv>
-#include <string_view>
-#include <utility>
-
-#include "console/terminal_curses.h"
-
-// After curses.h, which it needs.
 #include <term.h>
+
+#include <string_view>
 
 namespace console {
 namespace {
+
+TERMINAL* loaded = nullptr;
 
 std::string* collected = nullptr;
 
@@ -20,9 +18,12 @@ int Collect(int byte) {
     return byte;
 }
 
+// Padding ($<5>) is turned into what the terminal needs by tputs; a template without it is
+// sent as it stands.
 std::string Expand(const char* sequence) {
     std::string bytes;
     if (!sequence) return bytes;
+    if (std::string_view(sequence).find("$<") == std::string_view::npos) return sequence;
     collected = &bytes;
     tputs(sequence, 1, Collect);
     collected = nullptr;
@@ -30,6 +31,7 @@ std::string Expand(const char* sequence) {
 }
 
 const char* Lookup(const char* name) {
+    if (!loaded) return nullptr;
     const char* value = tigetstr(name);
     // tigetstr gives (char*)-1 for a name that is no string capability.
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
@@ -41,28 +43,43 @@ std::string Template(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-// Capabilities without parameters, their padding resolved once.
-std::string Plain(const char* name) { return Expand(Lookup(name)); }
+}  // namespace
 
-bool Flag(const char* name) { return tigetflag(name) > 0; }
-
-std::size_t DecimalLength(int value) {
-    std::size_t length = value < 0 ? 2 : 1;
-    for (unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value)
-                                   : static_cast<unsigned>(value);
-         rest >= 10; rest /= 10) {
-        ++length;
+bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNot) {
+    UnloadTerminalDescription();
+    int status = 0;
+    // setupterm reports through `status` instead of printing and exiting.
+    if (setupterm(term.c_str(), fd, &status) != 0) {  // 0 is OK
+        // 1: a hard-copy terminal; 0: not found, or a generic type; -1: no terminfo at all.
+        whyNot = status == 1 ? "the terminal type '" + term + "' is a hard-copy terminal"
+                 : status == 0
+                     ? "the terminal type '" + term + "' is not known to terminfo"
+                     : "no terminfo database was found for the terminal type '" + term + "'";
+        return false;
     }
-    return length;
+    loaded = cur_term;
+    return true;
 }
 
-}  // namespace
+void UnloadTerminalDescription() {
+    if (!loaded) return;
+    del_curterm(loaded);
+    loaded = nullptr;
+}
 
 std::optional<std::string> StringCapability(const char* name) {
     const char* value = Lookup(name);
     if (!value) return std::nullopt;
     return std::string(value);
 }
+
+int NumberCapability(const char* name) {
+    if (!loaded) return -1;
+    int value = tigetnum(name);
+    return value < 0 ? -1 : value;  // -1 absent, -2 no numeric capability of that name
+}
+
+bool FlagCapability(const char* name) { return loaded && tigetflag(name) > 0; }
 
 std::string CapabilityBytes(const char* name) { return Expand(Lookup(name)); }
 
@@ -72,105 +89,18 @@ std::string CapabilityBytes(const char* name, int first, int second) {
     return Expand(tiparm(value, first, second));
 }
 
-std::string FormatCapability(const std::string& format, int first) {
-    if (format.empty()) return {};
-    return Expand(tiparm(format.c_str(), first));
-}
-
 std::string FormatCapability(const std::string& format, int first, int second) {
     if (format.empty()) return {};
     return Expand(tiparm(format.c_str(), first, second));
 }
 
-CapabilityFormat::CapabilityFormat(std::string format) : format_(std::move(format)) {
-    plain_ = true;
-    std::size_t literalStart = 0;
-    // The literal bytes since the last piece become a piece of their own.
-    auto addPiece = [&](std::uint8_t parameter) {
-        std::size_t length = literals_.size() - literalStart;
-        if (length > 0) {
-            if (pieceCount_ == kMostPieces || length > UINT8_MAX) {
-                plain_ = false;
-                return;
-            }
-            pieces_[pieceCount_++] = {static_cast<std::uint8_t>(length), 0};
-            literalStart = literals_.size();
-        }
-        if (parameter == 0) return;
-        if (pieceCount_ == kMostPieces) {
-            plain_ = false;
-            return;
-        }
-        pieces_[pieceCount_++] = {0, parameter};
-    };
-    for (std::size_t at = 0; at < format_.size() && plain_; ++at) {
-        char c = format_[at];
-        if (c == '$' && at + 1 < format_.size() && format_[at + 1] == '<') plain_ = false;
-        if (c != '%') {
-            literals_.push_back(c);
-            continue;
-        }
-        std::string_view rest = std::string_view(format_).substr(at + 1);
-        if (rest.starts_with("%")) {
-            literals_.push_back('%');
-            at += 1;
-        } else if (rest.starts_with("i")) {
-            increment_ = true;
-            at += 1;
-        } else if (rest.starts_with("p1%d") || rest.starts_with("p2%d")) {
-            addPiece(static_cast<std::uint8_t>(rest[1] - '0'));
-            at += 4;
-        } else {
-            plain_ = false;
-        }
-    }
-    if (plain_) addPiece(0);
-    if (!plain_) {
-        literals_.clear();
-        pieceCount_ = 0;
-    }
-}
-
-void CapabilityFormat::AppendTo(std::string& out, int first, int second) const {
-    if (format_.empty()) return;
-    if (!plain_) {
-        out += FormatCapability(format_, first, second);
-        return;
-    }
-    std::size_t literal = 0;
-    for (std::size_t k = 0; k < pieceCount_; ++k) {
-        const Piece& piece = pieces_[k];
-        if (piece.Parameter == 0) {
-            out.append(literals_, literal, piece.Length);
-            literal += piece.Length;
-            continue;
-        }
-        int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);
-        char digits[16];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out.append(digits, end);
-    }
-}
-
-std::string CapabilityFormat::Format(int first, int second) const {
-    std::string bytes;
-    AppendTo(bytes, first, second);
-    return bytes;
-}
-
-std::size_t CapabilityFormat::Length(int first, int second) const {
-    if (!plain_) return Format(first, second).size();
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < pieceCount_; ++k) {
-        const Piece& piece = pieces_[k];
-        if (piece.Parameter == 0) {
-            length += piece.Length;
-            continue;
-        }
-        int value = (piece.Parameter == 1 ? first : second) + (increment_ ? 1 : 0);
-        length += DecimalLength(value);
-    }
-    return length;
+const std::string& CapabilityFormat::Get(int first, int second) const {
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
+        static_cast<std::uint32_t>(second);
+    auto found = made_.find(key);
+    if (found != made_.end()) return found->second;
+    return made_.emplace(key, FormatCapability(format_, first, second)).first->second;
 }
 
 TerminalControls LoadTerminalControls() {
@@ -182,20 +112,24 @@ TerminalControls LoadTerminalControls() {
     controls.CursorLeft = CapabilityFormat(Template("cub"));
     controls.CursorDown = CapabilityFormat(Template("cud"));
     controls.CursorUp = CapabilityFormat(Template("cuu"));
-    controls.CursorHome = Plain("home");
-    controls.CarriageReturn = Plain("cr");
+    controls.CursorHome = CapabilityBytes("home");
+    controls.CarriageReturn = CapabilityBytes("cr");
     controls.EraseChars = CapabilityFormat(Template("ech"));
-    controls.ClearToEnd = Plain("el");
-    controls.ClearAll = Plain("clear");
-    controls.InsertLine = Plain("il1");
-    controls.DeleteLine = Plain("dl1");
+    controls.ClearToEnd = CapabilityBytes("el");
+    controls.ClearAll = CapabilityBytes("clear");
+    controls.InsertLine = CapabilityBytes("il1");
+    controls.DeleteLine = CapabilityBytes("dl1");
+    controls.InsertCharacter = CapabilityBytes("ich1");
+    if (controls.InsertCharacter.empty()) controls.InsertCharacter = CapabilityBytes("ich", 1);
+    controls.EnterInsert = CapabilityBytes("smir");
+    controls.LeaveInsert = CapabilityBytes("rmir");
     controls.ScrollRegion = CapabilityFormat(Template("csr"));
-    controls.ScrollForward = Plain("ind");
-    controls.ScrollReverse = Plain("ri");
-    controls.BackColorErase = Flag("bce");
-    controls.PendingWrap = Flag("xenl");
-    controls.AutoMargins = Flag("am");
-    controls.MoveInAttributes = Flag("msgr");
+    controls.ScrollForward = CapabilityBytes("ind");
+    controls.ScrollReverse = CapabilityBytes("ri");
+    controls.BackColorErase = FlagCapability("bce");
+    controls.PendingWrap = FlagCapability("xenl");
+    controls.AutoMargins = FlagCapability("am");
+    controls.MoveInAttributes = FlagCapability("msgr");
     return controls;
 }
 

@@ -1,56 +1,54 @@
-// Terminfo capabilities of the terminal in use, looked up by name, and the set of controls the
-// renderer composes its output from.
+// The terminal's description from terminfo (ncurses' tinfo library): loaded once per terminal
+// session, its capabilities looked up by name, and the set of controls the renderer composes
+// its output from. Nothing here writes to the terminal.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace console {
 
+// Loads the description of `term` and makes it the one the lookups read; `fd` is the
+// terminal's output. False, and the reason in one line, when terminfo has no such type.
+bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNot);
+// Frees the loaded description; the lookups find nothing afterwards.
+void UnloadTerminalDescription();
+
 // The capability's template as terminfo holds it; nothing when the terminal lacks it.
 std::optional<std::string> StringCapability(const char* name);
+// A numeric capability, or -1 where the terminal has none.
+int NumberCapability(const char* name);
+bool FlagCapability(const char* name);
 
-// The bytes a capability sends, its parameters filled in and its padding resolved, for
-// writing without curses (the crash restore). Empty when the terminal lacks it.
+// The bytes a capability sends, its parameters filled in by terminfo and its padding resolved.
+// Empty when the terminal lacks it.
 std::string CapabilityBytes(const char* name);
-std::string CapabilityBytes(const char* name, int first, int second);
+std::string CapabilityBytes(const char* name, int first, int second = 0);
 
-// The bytes of a capability template with one or two parameters filled in; empty for an
-// empty template.
-std::string FormatCapability(const std::string& format, int first);
-std::string FormatCapability(const std::string& format, int first, int second);
+// The bytes of a template with its parameters filled in (terminfo's tiparm) and its padding
+// resolved; empty for an empty template.
+std::string FormatCapability(const std::string& format, int first, int second = 0);
 
-// A parameterised capability, filled in many times a frame. The templates of the terminals in
-// use are plain text with decimal parameters (xterm's cup is "\E[%i%p1%d;%p2%dH"): those are
-// filled in here directly, and any other goes through terminfo's own expansion.
+// A parameterised capability that a frame fills in many times (cursor addresses, erasures).
+// Each filled-in form is kept once made: a screen's motions come back frame after frame, and
+// weighing one motion against another asks for lengths over and over.
 class CapabilityFormat {
  public:
     CapabilityFormat() = default;
-    explicit CapabilityFormat(std::string format);
+    explicit CapabilityFormat(std::string format) : format_(std::move(format)) {}
     bool Empty() const { return format_.empty(); }
-    void AppendTo(std::string& out, int first, int second = 0) const;
-    std::string Format(int first, int second = 0) const;
-    std::size_t Length(int first, int second = 0) const;
+    void AppendTo(std::string& out, int first, int second = 0) const { out += Get(first, second); }
+    std::string Format(int first, int second = 0) const { return Get(first, second); }
+    std::size_t Length(int first, int second = 0) const { return Get(first, second).size(); }
 
  private:
-    // The plain form, read for every cursor motion the renderer weighs, is held in the object
-    // itself: the literal bytes one after another, and the pieces that take them in turn or
-    // put a parameter in decimal.
-    struct Piece {
-        std::uint8_t Length = 0;     // literal bytes taken from literals_
-        std::uint8_t Parameter = 0;  // 1 or 2 for a decimal parameter, else 0
-    };
-    static constexpr std::size_t kMostPieces = 8;
+    const std::string& Get(int first, int second) const;
+
     std::string format_;
-    std::string literals_;
-    std::array<Piece, kMostPieces> pieces_{};
-    std::uint8_t pieceCount_ = 0;
-    bool plain_ = false;      // pieces_ say it all
-    bool increment_ = false;  // %i: both parameters count from 1
+    mutable std::unordered_map<std::uint64_t, std::string> made_;
 };
 
 // The cursor motions, erasures and line moves the renderer may send, as the terminal's
@@ -71,6 +69,9 @@ struct TerminalControls {
     std::string ClearAll;            // clear: blank screen, cursor home
     std::string InsertLine;          // il1
     std::string DeleteLine;          // dl1
+    std::string InsertCharacter;     // ich1, or ich of 1: a blank pushed in at the cursor
+    std::string EnterInsert;         // smir
+    std::string LeaveInsert;         // rmir
     CapabilityFormat ScrollRegion;   // csr: top row, bottom row
     std::string ScrollForward;       // ind: at the region's bottom row
     std::string ScrollReverse;       // ri: at the region's top row
@@ -80,7 +81,7 @@ struct TerminalControls {
     bool MoveInAttributes = false;   // msgr: the cursor may move with attributes on
 };
 
-// The controls of the terminal curses has set up.
+// The controls of the loaded description.
 TerminalControls LoadTerminalControls();
 
 }  // namespace console

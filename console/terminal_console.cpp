@@ -84,8 +84,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
                                  std::unique_ptr<TerminalSession> session)
     : signals_(std::move(signals)),
       session_(std::move(session)),
-      renderer_(session_->Setup(), session_->OutputFd(),
-                [this](std::string_view bytes) { session_->SendNow(bytes); }),
+      renderer_(session_->Setup(), session_->Controls(), session_->OutputFd()),
       decoder_(EncodingOf(*session_)),
       speaker_(session_->OutputFd(), [this] { session_->Bell(); }) {
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
@@ -99,6 +98,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
         ThrowIfTerminalGone();
     });
     AddTerminalKeys();
+    decoder_.ExpectReplies(session_->AwaitingReplies());
     RefreshCrashRestore();
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(GiveBackAtExit) == 0;
@@ -109,8 +109,10 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
 
 TerminalConsole::~TerminalConsole() {
     // The program's last screen reaches the terminal before the terminal is given back.
-    if (!lost_) Present();
-    renderer_.CatchCursesUp();
+    if (!lost_) {
+        Present();
+        AwaitReplies();
+    }
     liveSession = nullptr;
     SetCurrent(previous_);
     // The session gives the terminal back next; the crash restore stays armed until the
@@ -171,8 +173,8 @@ void TerminalConsole::HandleSignals() {
     if (events.Resized || events.StopRequested || events.Continued) renderer_.Draw(Screen());
 }
 
-// Gives the terminal back, stops, and takes it again once continued. Coming back, curses
-// repaints its whole screen by itself; a size that changed meanwhile repaints once more.
+// Gives the terminal back, stops, and takes it again once continued. Coming back, the whole
+// screen is painted afresh.
 //
 // The continue that woke the program is this one, and is dealt with here. An ending signal that
 // came while it was stopped (a shell's kill sends it to a stopped job just before SIGCONT) ends
@@ -185,19 +187,16 @@ void TerminalConsole::StopAndContinue() {
     TakeTerminalAgain();
 }
 
-// curses leaves the screen knowing what it shows.
 void TerminalConsole::GiveTerminalBack() {
-    renderer_.EndAnnouncedFrame();
-    renderer_.CatchCursesUp();
-    renderer_.ForgetLook();
+    if (!lost_) AwaitReplies();
     session_->Suspend();
 }
 
 // The program's modes, the alternate screen and the terminal's size, read again.
 void TerminalConsole::TakeTerminalAgain() {
     session_->Resume();
-    renderer_.ForgetCursorShape();
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
+    renderer_.Invalidate();
     RefreshCrashRestore();
 }
 
@@ -206,7 +205,7 @@ std::string TerminalConsole::ReadKeyNoWait() {
     changesLookedAt_ = false;
     HandleSignals();
     WaitForInput(0);
-    std::optional<std::string> key = decoder_.Next(NowMs());
+    std::optional<std::string> key = NextKey();
     // A key whose first bytes have come is already waiting: a lone Escape is told from the
     // start of a sequence only once its short delay is over, so it is settled here instead of
     // being reported as no key (a keyboard that is being emptied must see it).
@@ -214,9 +213,8 @@ std::string TerminalConsole::ReadKeyNoWait() {
         auto deadline = decoder_.Deadline();
         if (!deadline) break;
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
-        key = decoder_.Next(NowMs());
+        key = NextKey();
     }
-    if (key && !decoder_.Pending()) renderer_.AnnounceFrame();
     LookAtFileChanges();
     return key ? *key : std::string();
 }
@@ -246,9 +244,7 @@ std::string TerminalConsole::ReadKeyWaiting() {
         if (auto deadline = decoder_.Deadline(); deadline && NowMs() >= *deadline) {
             WaitForInput(0);
         }
-        if (auto key = decoder_.Next(NowMs())) {
-            // A key typed ahead is followed by more before its frame is drawn.
-            if (!decoder_.Pending()) renderer_.AnnounceFrame();
+        if (auto key = NextKey()) {
             LookAtFileChanges();
             return *key;
         }
@@ -288,11 +284,6 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         changesLookedAt_ = false;
         switch (got.What) {
             case KeyRead::Bytes:
-                // The frame is announced before the bytes are even decoded: the terminal hears
-                // of the update as soon as it can, and the first write after a wait, which is
-                // the slow one (it wakes the kernel's side of the terminal), is out of the way
-                // before the frame is made.
-                renderer_.AnnounceFrame();
                 decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
                 return;
             case KeyRead::Signalled:
@@ -352,14 +343,47 @@ void TerminalConsole::ReadInput() {
     throw TerminalLost{};
 }
 
+// The next key; the terminal's replies among the bytes go to the session.
+std::optional<std::string> TerminalConsole::NextKey() {
+    std::optional<std::string> key = decoder_.Next(NowMs());
+    bool taken = false;
+    for (const std::string& reply : decoder_.TakeReplies()) {
+        session_->TakeReply(reply);
+        taken = true;
+    }
+    if (taken) {
+        decoder_.ExpectReplies(session_->AwaitingReplies());
+        RefreshCrashRestore();
+    }
+    return key;
+}
+
+// The answers to the start's questions are waited for before the terminal is given back, so
+// that none reaches the shell. They come within a few milliseconds of the start; a terminal
+// that is slower than kRepliesWait is not waited for longer. Keys typed meanwhile are dropped:
+// they were meant for this program, which is ending.
+void TerminalConsole::AwaitReplies() {
+    const std::int64_t deadline = NowMs() + kRepliesWaitMs;
+    while (session_->AwaitingReplies()) {
+        std::int64_t left = deadline - NowMs();
+        if (left <= 0) break;
+        pollfd input{session_->InputFd(), POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left)) <= 0 || !(input.revents & POLLIN)) break;
+        std::array<char, 256> bytes;
+        ssize_t n = read(session_->InputFd(), bytes.data(), bytes.size());
+        if (n <= 0) break;
+        decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), NowMs());
+        while (NextKey()) {
+        }
+    }
+}
+
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(std::string& whyNot) {
     return OpenTerminalConsole(TerminalOptions{}, whyNot);
 }
 
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(const TerminalOptions& options,
                                                      std::string& whyNot) {
-    // The handlers go in first, so that ncurses, which installs its own where it finds the
-    // default action, leaves these signals to the console.
     auto signals = std::make_unique<TerminalSignals>();
     auto session = TerminalSession::Open(options, whyNot);
     if (!session) return nullptr;

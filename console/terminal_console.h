@@ -1,4 +1,4 @@
-// The console on the real terminal: the text screen drawn through ncurses, keys read from the
+// The console on the real terminal: the text screen drawn by its own renderer, keys read from the
 // terminal and decoded to DOS key values, print jobs to the spooler and tones on the speaker
 // or the bell. Opening it takes the terminal over and makes it the current console; its end
 // gives the terminal back exactly as it was found.
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -53,6 +54,8 @@ class TerminalConsole : public Console {
     void ReadInput();
     void AddTerminalKeys();
     void RefreshCrashRestore();
+    std::optional<std::string> NextKey();
+    void AwaitReplies();
 
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<TerminalSession> session_;
@@ -63,6 +66,7 @@ class TerminalConsole : public Console {
     Console* previous_ = nullptr;
     bool lost_ = false;
     bool frameSent_ = false;  // since the last wait
+    static constexpr std::int64_t kRepliesWaitMs = 250;
     static constexpr std::chrono::microseconds kGiveUpEvery{200};
     std::chrono::steady_clock::time_point lastGiveUp_{};
     // The key wait's descriptors: the terminal, the signals' wake pipe and, once a file is

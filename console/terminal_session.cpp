@@ -1,4 +1,4 @@
-// The terminal session: taking the terminal over with ncurses and giving it back.
+// The terminal session: taking the terminal over and giving it back.
 #include "console/terminal_session.h"
 
 #include <langinfo.h>
@@ -7,27 +7,43 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "console/attributes.h"
-#include "console/terminal_capabilities.h"
-#include "console/terminal_curses.h"
 
 namespace console {
 namespace {
 
-constexpr const char* kAlternateScrollOn = "\x1b[?1007h";
-constexpr const char* kAlternateScrollOff = "\x1b[?1007l";
+constexpr std::string_view kAlternateScrollOn = "\x1b[?1007h";
+constexpr std::string_view kAlternateScrollOff = "\x1b[?1007l";
 constexpr const char* kStandardCursorStyle = "\x1b[%p1%d q";
-constexpr const char* kDefaultCursorShape = "\x1b[0 q";
+// The cursor style the user configured in the terminal (DECSCUSR 0).
+constexpr std::string_view kDefaultCursorStyle = "\x1b[0 q";
+// The cursor style (DECRQSS for DECSCUSR) and whether the cursor blinks (DECRQM for mode
+// 12), then the primary device attributes, which every terminal answers, and answers after
+// the questions before it: its answer says that whatever else is coming has come.
+constexpr std::string_view kCursorQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
+constexpr std::string_view kBlinkOn = "\x1b[?12h";
+constexpr std::string_view kBlinkOff = "\x1b[?12l";
 
 // Terminals that know the alternate-scroll mode (DECSET 1007), by the start of TERM.
 bool KnowsAlternateScroll(std::string_view term) {
     constexpr std::array<std::string_view, 9> kPrefixes = {
         "xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty", "konsole", "wezterm"};
+    for (std::string_view prefix : kPrefixes) {
+        if (term.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// Terminals that take cursor styles (DECSCUSR) without saying so in terminfo (no Ss).
+bool KnowsCursorStyles(std::string_view term) {
+    constexpr std::array<std::string_view, 10> kPrefixes = {
+        "xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty", "konsole", "wezterm",
+        "rxvt-unicode"};
     for (std::string_view prefix : kPrefixes) {
         if (term.starts_with(prefix)) return true;
     }
@@ -48,14 +64,6 @@ bool LocaleIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-std::FILE* OpenStream(int fd, const char* mode) {
-    int copy = dup(fd);
-    if (copy < 0) return nullptr;
-    std::FILE* stream = fdopen(copy, mode);
-    if (!stream) close(copy);
-    return stream;
-}
-
 // Writes bytes to the descriptor, all of them or as many as a terminal that is going away takes.
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -64,6 +72,13 @@ void WriteAll(int fd, std::string_view bytes) {
         if (n <= 0) return;  // the terminal is gone; nothing more can reach it
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+std::optional<int> NumberAt(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -91,72 +106,69 @@ bool TerminalSession::Start(std::string& whyNot) {
         whyNot = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    haveModes_ = tcgetattr(options_.InputFd, &original_) == 0;
-    setup_.Unicode = LocaleIsUtf8();
-    output_ = OpenStream(options_.OutputFd, "w");
-    input_ = OpenStream(options_.InputFd, "r");
-    // The size comes from the terminal itself: LINES and COLUMNS in the environment would
-    // override it otherwise. (use_env(FALSE) would take terminfo's size instead, and the
-    // Linux console's entry has none, so that newterm fails there.)
-    use_tioctl(TRUE);
-    screen_ = output_ && input_ ? newterm(term.c_str(), output_, input_) : nullptr;
-    if (!screen_) {
-        whyNot = "the terminal type '" + term + "' is not known to terminfo";
+    if (!LoadTerminalDescription(term, options_.OutputFd, whyNot)) return false;
+    if (!CanBeDriven(term, whyNot)) {
+        UnloadTerminalDescription();
         return false;
     }
-    set_term(screen_);
+    started_ = true;
+    haveModes_ = tcgetattr(options_.InputFd, &original_) == 0;
+    setup_.Unicode = LocaleIsUtf8();
     SetModes();
-    SetUpColors(NoColorRequested());
+    SetUpColors();
     UpdateSize();
     alternateScroll_ = KnowsAlternateScroll(term);
-    setup_.PrivateModes = StringCapability("civis").value_or("").starts_with("\x1b[?");
+    setup_.HideCursor = CapabilityBytes("civis");
+    setup_.ShowCursor = CapabilityBytes("cnorm");
+    setup_.PrivateModes = setup_.HideCursor.starts_with("\x1b[?");
     auto style = StringCapability("Ss");
-    if (!style && term.starts_with("xterm")) style = kStandardCursorStyle;
-    if (style) {
-        setup_.CursorStyleFormat = *style;
-        cursorStyleReset_ = StringCapability("Se").value_or(kDefaultCursorShape);
-    }
-    EnterExtraModes();
+    if (!style && KnowsCursorStyles(term)) style = kStandardCursorStyle;
+    if (style) setup_.CursorStyleFormat = *style;
+    // Only a terminal on both sides can answer; output to a file (measurements) is asked
+    // nothing.
+    asksCursorStyle_ = style && isatty(options_.InputFd) && isatty(options_.OutputFd);
+    EnterModes();
+    AskCursorStyle();
     return true;
+}
+
+// A full screen needs a cursor that can be put anywhere and a way to blank the screen.
+bool TerminalSession::CanBeDriven(const std::string& term, std::string& whyNot) const {
+    std::string lacks;
+    if (FlagCapability("hc")) {
+        lacks = "is a hard-copy terminal";
+    } else if (FlagCapability("gn")) {
+        lacks = "is a generic type that says nothing of its controls";
+    } else if (!StringCapability("cup")) {
+        lacks = "cannot move its cursor (terminfo gives it no cup)";
+    } else if (LoadTerminalControls().ClearAll.empty()) {
+        lacks = "cannot clear its screen (terminfo gives it no clear)";
+    }
+    if (lacks.empty()) return true;
+    whyNot = "the terminal type '" + term + "' " + lacks + ", so it cannot show a full screen";
+    return false;
 }
 
 // Raw input with signals: no echo, no line editing, CR stays CR (Enter is 13), no XON/XOFF
 // flow control (Ctrl+S and Ctrl+Q are keys), but Ctrl+C, Ctrl+\ and Ctrl+Z still signal.
+// Output goes out as it is written: a line feed only moves down.
 void TerminalSession::SetModes() {
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    // The keypad's application mode is sent with the extra modes: keypad() would have curses
-    // build its table of key sequences too, which the console's own key reader has no use for.
-    // The key reader is the console's own; curses must not cut an update short on typeahead,
-    // or the terminal would lag behind a frame that is never sent again.
-    typeahead(-1);
-    termios modes{};
-    if (tcgetattr(options_.InputFd, &modes) == 0) {
-        modes.c_lflag |= ISIG;
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-        tcsetattr(options_.InputFd, TCSADRAIN, &modes);
-    }
-    def_prog_mode();
+    if (!haveModes_) return;
+    termios modes = original_;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    modes.c_lflag |= ISIG;
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(options_.InputFd, TCSADRAIN, &modes);
 }
 
-void TerminalSession::SetUpColors(bool noColor) {
-    if (noColor || !has_colors()) {
-        setup_.Colors = ColorMode::Monochrome;
-        return;
-    }
-    start_color();
-    setup_.Colors = ChooseColorMode(COLORS, COLOR_PAIRS, false);
-    // Eight colours: pair 0 stands for light grey on black and is sent as the terminal's
-    // default colours. Sixteen: no cell uses pair 0, which stays the terminal's own colours
-    // (the notice, the cells right of and below the screen); each update ends in it.
-    if (setup_.Colors == ColorMode::Eight) {
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    } else {
-        use_default_colors();
-    }
-    // The pairs themselves are set up by the renderer as it first uses each.
+void TerminalSession::SetUpColors() {
+    bool canSetColors = StringCapability("setaf") && StringCapability("setab");
+    setup_.Colors = canSetColors ? ChooseColorMode(NumberCapability("colors"),
+                                                   NumberCapability("pairs"), NoColorRequested())
+                                 : ColorMode::Monochrome;
 }
 
 void TerminalSession::UpdateSize() {
@@ -164,99 +176,118 @@ void TerminalSession::UpdateSize() {
     int columns = options_.Columns;
     if (rows <= 0 || columns <= 0) {
         winsize size{};
-        if (ioctl(options_.OutputFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 ||
-            size.ws_col == 0) {
-            return;
+        if (ioctl(options_.OutputFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+            size.ws_col > 0) {
+            rows = size.ws_row;
+            columns = size.ws_col;
+        } else {
+            // No size from the terminal itself: its description's, if it has one.
+            rows = NumberCapability("lines");
+            columns = NumberCapability("cols");
         }
-        rows = size.ws_row;
-        columns = size.ws_col;
     }
-    if (rows != LINES || columns != COLS) resizeterm(rows, columns);
+    if (rows > 0 && columns > 0) {
+        rows_ = rows;
+        columns_ = columns;
+    }
 }
 
-int TerminalSession::Rows() const { return LINES; }
-int TerminalSession::Columns() const { return COLS; }
-
-void TerminalSession::EnterExtraModes() {
-    std::string bytes = CapabilityBytes("smkx");
+// The alternate screen, the line-drawing set made ready, the keypad's application mode, the
+// cursor hidden and the wheel as arrow keys. The first frame clears the screen.
+void TerminalSession::EnterModes() {
+    std::string bytes = CapabilityBytes("smcup");
+    if (!setup_.Unicode) bytes += CapabilityBytes("enacs");
+    bytes += CapabilityBytes("smkx");
+    bytes += setup_.HideCursor;
     if (alternateScroll_) bytes += kAlternateScrollOn;
-    if (!bytes.empty()) SendNow(bytes);
+    Send(bytes);
 }
 
-void TerminalSession::LeaveExtraModes() {
-    std::string bytes = cursorStyleReset_;
+void TerminalSession::AskCursorStyle() {
+    if (!asksCursorStyle_) return;
+    Send(kCursorQuestions);
+    awaitingReplies_ = true;
+}
+
+// DCS 1 $ r <style> SP q ST for the style (some terminals put 0 for a valid answer, as the
+// first DEC terminals did), CSI ? 12 ; <state> $ y for blinking (1 set, 2 reset; 0, 3 and 4
+// tell nothing that can be given back), CSI ? ... c for the device attributes.
+void TerminalSession::TakeReply(std::string_view reply) {
+    if (reply.starts_with("\x1bP") && reply.ends_with(" q\x1b\\") && reply.size() > 8) {
+        std::string_view body = reply.substr(2, reply.size() - 6);  // "1$r2"
+        if ((body.starts_with("1$r") || body.starts_with("0$r")) && body.size() > 3) {
+            if (auto style = NumberAt(body.substr(3)); style && *style >= 0 && *style <= 6) {
+                report_.Style = *style;
+            }
+        }
+    } else if (reply.starts_with("\x1b[?12;") && reply.ends_with("$y")) {
+        auto state = NumberAt(reply.substr(6, reply.size() - 8));
+        if (state == 1 || state == 2) report_.Blinking = *state == 1;
+    } else if (reply.starts_with("\x1b[?") && reply.ends_with('c')) {
+        awaitingReplies_ = false;
+    }
+}
+
+// Attributes off and the terminal's own colours before anything is cleared (a clear takes the
+// colours that are on), the scroll region the whole screen, the screen blanked with the cursor
+// at the top left, the modes off, the main screen back; then the cursor visible, in the style
+// and blinking it had.
+std::string TerminalSession::GiveBackBytes() const {
+    std::string bytes(setup_.PrivateModes ? kUpdateEnds : std::string_view());
+    bytes += CapabilityBytes("sgr0");
+    bytes += CapabilityBytes("op");
+    if (!setup_.Unicode) bytes += CapabilityBytes("rmacs");
+    bytes += CapabilityBytes("csr", 0, rows_ - 1);
+    bytes += CapabilityBytes("clear");
     if (alternateScroll_) bytes += kAlternateScrollOff;
     bytes += CapabilityBytes("rmkx");
-    if (!bytes.empty()) SendNow(bytes);
+    bytes += CapabilityBytes("rmcup");
+    // The cursor is shown on the main screen: a terminal that keeps one saved cursor for both
+    // screens would bring back a hidden one with it.
+    bytes += setup_.ShowCursor;
+    if (!setup_.CursorStyleFormat.empty()) {
+        bytes += report_.Style ? FormatCapability(setup_.CursorStyleFormat, *report_.Style)
+                               : std::string(kDefaultCursorStyle);
+    }
+    // After the style (which also sets the blinking of some terminals) and after cnorm (which
+    // xterm's description makes a steady cursor).
+    if (report_.Blinking) bytes += *report_.Blinking ? kBlinkOn : kBlinkOff;
+    return bytes;
 }
 
-// curses' putp() writes through the C library's stdout, not the screen's own output, and so
-// would reach the terminal out of order (or not at all when the screen's output is another
-// descriptor). Instead curses is made to send what it holds (doupdate ends by flushing its
-// buffer) and the bytes follow on the same descriptor.
-void TerminalSession::SendNow(std::string_view bytes) {
-    doupdate();
-    WriteAll(options_.OutputFd, bytes);
-}
-
-// The modes off (keypad mode too), the cursor shown, then endwin (attributes, main screen,
-// the modes ncurses found), then the modes exactly as the program found them.
-//
-// The cursor is shown once more after the main screen is back: ncurses saves and restores the
-// cursor (DECSC, DECRC) around a scroll region on the alternate screen, and terminals built on
-// libvterm keep one saved cursor for both screens, with its visibility in it; leaving the
-// alternate screen then brings back the hidden cursor of that last save.
 void TerminalSession::GiveBack() {
-    LeaveExtraModes();
-    curs_set(1);
-    endwin();
-    WriteAll(options_.OutputFd, CapabilityBytes("cnorm"));
+    Send(GiveBackBytes());
     if (haveModes_) tcsetattr(options_.InputFd, TCSADRAIN, &original_);
 }
 
 void TerminalSession::Suspend() {
-    if (suspended_) return;
+    if (suspended_ || !started_) return;
     GiveBack();
     suspended_ = true;
 }
 
 void TerminalSession::Resume() {
     if (!suspended_) return;
-    // The next update brings ncurses back (program modes, alternate screen); keypad mode
-    // and the extra modes are this program's to send again.
-    reset_prog_mode();
-    EnterExtraModes();
+    if (haveModes_) tcgetattr(options_.InputFd, &original_);
+    SetModes();
+    EnterModes();
     suspended_ = false;
     UpdateSize();
 }
 
 TerminalSession::~TerminalSession() {
-    if (!screen_) {
-        if (output_) std::fclose(output_);
-        if (input_) std::fclose(input_);
-        return;
-    }
+    if (!started_) return;
     if (!suspended_) GiveBack();
-    delscreen(screen_);
-    std::fclose(output_);
-    std::fclose(input_);
+    UnloadTerminalDescription();
 }
 
-std::string TerminalSession::RestoreBytes() const {
-    // An end in the middle of a key's update leaves no update open.
-    std::string bytes(setup_.PrivateModes ? kUpdateEnds : std::string_view());
-    bytes += CapabilityBytes("sgr0");
-    bytes += CapabilityBytes("op");
-    bytes += CapabilityBytes("csr", 0, LINES - 1);
-    bytes += CapabilityBytes("cnorm");
-    if (!cursorStyleReset_.empty()) bytes += cursorStyleReset_;
-    if (alternateScroll_) bytes += kAlternateScrollOff;
-    bytes += CapabilityBytes("rmkx");
-    bytes += CapabilityBytes("rmcup");
-    bytes += CapabilityBytes("cnorm");  // again on the main screen, as GiveBack does
-    return bytes;
+std::string TerminalSession::RestoreBytes() const { return GiveBackBytes(); }
+
+void TerminalSession::Bell() {
+    std::string bell = CapabilityBytes("bel");
+    Send(bell.empty() ? std::string_view("\a") : std::string_view(bell));
 }
 
-void TerminalSession::Bell() { beep(); }
+void TerminalSession::Send(std::string_view bytes) const { WriteAll(options_.OutputFd, bytes); }
 
 }  // namespace console

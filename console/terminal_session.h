@@ -1,19 +1,21 @@
-// Owns the terminal while the program runs: the ncurses screen (newterm .. endwin), the
-// terminal modes found at start and the ones the program uses, and the extra modes it turns
-// on (mouse wheel as arrow keys, cursor shapes). Every change is undone when the session
-// ends, and also for a stop (SIGTSTP) until the program is continued.
+// Owns the terminal while the program runs: its description (terminfo), the terminal modes
+// found at start and the ones the program uses, and the modes it sends (the alternate screen,
+// the keypad's application mode, the hidden cursor, the wheel as arrow keys). It asks the
+// terminal at start for its cursor style and blinking, and gives them back at the end. Every
+// change is undone when the session ends, and also for a stop (SIGTSTP) until the program is
+// continued; the screen is left blank in the terminal's own colours, the cursor at the top
+// left, where a terminal without an alternate screen then shows the prompt.
 #pragma once
 
 #include <termios.h>
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/terminal_capabilities.h"
 #include "console/terminal_renderer.h"
-
-struct screen;  // ncurses' SCREEN
 
 namespace console {
 
@@ -27,9 +29,15 @@ struct TerminalOptions {
     bool RequireTerminal = true;  // refuse descriptors that are no terminal
 };
 
+// The questions asked of the terminal at start, and the answers that came.
+struct CursorReport {
+    std::optional<int> Style;     // DECSCUSR's parameter, as the terminal reported it
+    std::optional<bool> Blinking;  // mode 12 set or reset
+};
+
 class TerminalSession {
  public:
-    // Nothing, and the reason in one line, when the program cannot have a terminal.
+    // Nothing, and the reason in one line, when the program cannot have the terminal.
     static std::unique_ptr<TerminalSession> Open(const TerminalOptions& options,
                                                  std::string& whyNot);
     explicit TerminalSession(const TerminalOptions& options);  // not started yet: use Open
@@ -40,41 +48,52 @@ class TerminalSession {
     // Gives the terminal back as it was found, and takes it again.
     void Suspend();
     void Resume();
-    // Asks the terminal for its size and tells ncurses; the size as rows and columns.
+    // Asks the terminal for its size.
     void UpdateSize();
-    int Rows() const;
-    int Columns() const;
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
 
     RendererSetup Setup() const { return setup_; }
+    TerminalControls Controls() const { return LoadTerminalControls(); }
     ColorMode Colors() const { return setup_.Colors; }
     int InputFd() const { return options_.InputFd; }
     int OutputFd() const { return options_.OutputFd; }
+
+    // The answers to the start's questions are still to come: the terminal's reply to the
+    // device attributes request, which it answers after the others, has not been seen.
+    bool AwaitingReplies() const { return awaitingReplies_; }
+    // A reply the terminal sent (taken from the keys by the key decoder).
+    void TakeReply(std::string_view reply);
+    const CursorReport& Report() const { return report_; }
 
     // What undoes the session from a crash handler: bytes for the output and the modes.
     std::string RestoreBytes() const;
     const termios* OriginalModes() const { return haveModes_ ? &original_ : nullptr; }
 
     void Bell();
-    // Writes bytes to the terminal after everything curses holds has gone out.
-    void SendNow(std::string_view bytes);
 
  private:
     bool Start(std::string& whyNot);
+    bool CanBeDriven(const std::string& term, std::string& whyNot) const;
     void SetModes();
-    void SetUpColors(bool noColor);
-    void EnterExtraModes();
-    void LeaveExtraModes();
+    void SetUpColors();
+    void EnterModes();
+    void AskCursorStyle();
+    std::string GiveBackBytes() const;
     void GiveBack();
+    void Send(std::string_view bytes) const;
 
     TerminalOptions options_;
-    screen* screen_ = nullptr;
-    std::FILE* output_ = nullptr;
-    std::FILE* input_ = nullptr;
+    bool started_ = false;
     termios original_{};
     bool haveModes_ = false;
     bool alternateScroll_ = false;  // the wheel sends Up and Down on the alternate screen
-    std::string cursorStyleReset_;  // Se, or the default-shape request
+    bool asksCursorStyle_ = false;
+    bool awaitingReplies_ = false;
+    CursorReport report_;
     RendererSetup setup_;
+    int rows_ = 24;
+    int columns_ = 80;
     bool suspended_ = false;
 };
 

@@ -114,7 +114,15 @@ std::string AsciiMisplaced(const VtermScreen& screen, const std::vector<std::str
     return "";
 }
 
-std::string CommandsInStream(std::string_view raw) {
+// The questions the program asks of an xterm at its start (its cursor style, whether the
+// cursor blinks, and the device attributes after them): its own, not the document's.
+constexpr std::string_view kProgramsQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
+
+std::string CommandsInStream(std::string_view stream) {
+    std::string raw(stream);
+    if (auto asked = raw.find(kProgramsQuestions); asked != std::string::npos) {
+        raw.erase(asked, kProgramsQuestions.size());
+    }
     std::string found;
     for (std::size_t k = 0; k < Commands().size(); ++k) {
         if (raw.find(Commands()[k].Bytes + Tail(k)) != std::string_view::npos) {

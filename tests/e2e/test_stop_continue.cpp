@@ -158,10 +158,12 @@ TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {
 class StopEverywhere : public ::testing::TestWithParam<Moment> {};
 
 // The screen as the program left it when it gave the terminal back: its output up to the
-// switch to the main screen, replayed on a terminal of its own.
+// clear that blanks the screen before the switch to the main screen, replayed on a terminal of
+// its own.
 std::vector<std::string> ScreenBeforeLeaving(const std::string& raw) {
     VtermScreen replay(25, 80);
-    replay.Feed(std::string_view(raw).substr(0, raw.rfind("\x1b[?1049l")));
+    std::size_t leaving = raw.rfind("\x1b[H\x1b[2J", raw.rfind("\x1b[?1049l"));
+    replay.Feed(std::string_view(raw).substr(0, leaving));
     std::vector<std::string> rows;
     for (int row = 1; row <= replay.Rows(); ++row) rows.push_back(replay.RowText(row));
     return rows;

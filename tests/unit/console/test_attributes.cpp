@@ -33,7 +33,7 @@ constexpr int kPcInCurses[16] = {
 TEST(Attributes, PcColoursBecomeCursesColours) {
     for (int pc = 0; pc < 16; ++pc) {
         SCOPED_TRACE(pc);
-        EXPECT_EQ(CursesColor(pc), kPcInCurses[pc]);
+        EXPECT_EQ(AnsiColor(pc), kPcInCurses[pc]);
     }
 }
 
@@ -59,18 +59,17 @@ TEST(Attributes, EightColoursShowBrightForegroundsAsBold) {
     for (int attribute = 0; attribute < 256; ++attribute) {
         SCOPED_TRACE(attribute);
         CellLook look = LookOf(static_cast<std::uint8_t>(attribute), ColorMode::Eight);
-        ASSERT_GE(look.Pair, 0);
+        // Pair 0 is the terminal's own colours, which no cell takes: light grey on black is
+        // sent as such, so that a terminal with a light background still shows it.
+        ASSERT_GE(look.Pair, 1);
         ASSERT_LT(look.Pair, PairCount(ColorMode::Eight));
-        // Pair 0 is the terminal's assumed default, light grey on black.
-        PairColors colors =
-            look.Pair == 0 ? PairColors{7, 0} : ColorsOfPair(look.Pair, ColorMode::Eight);
+        PairColors colors = ColorsOfPair(look.Pair, ColorMode::Eight);
         EXPECT_EQ(colors.Foreground, kPcInCurses[attribute & 7]);
         EXPECT_EQ(colors.Background, kPcInCurses[(attribute >> 4) & 7]);
         EXPECT_EQ(look.Bold, (attribute & 8) != 0);
         EXPECT_EQ(look.Blink, attribute >= 128);
     }
-    EXPECT_EQ(LookOf(0x07, ColorMode::Eight).Pair, 0);
-    EXPECT_EQ(LookOf(0x0F, ColorMode::Eight).Pair, 0);
+    EXPECT_EQ(LookOf(0x07, ColorMode::Eight).Pair, LookOf(0x0F, ColorMode::Eight).Pair);
 }
 
 TEST(Attributes, MonochromeShowsBrightnessReverseAndBlink) {

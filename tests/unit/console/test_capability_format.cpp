@@ -1,44 +1,63 @@
-// The renderer's own expansion of parameterized capabilities against curses' (tiparm): the
-// same bytes and the length of them, for the plain forms it expands itself and the others it
-// hands to curses.
+// Capabilities with parameters, filled in by terminfo and kept once made: every pair of
+// parameters gets its own bytes (a kept form must never stand in for another), padding is
+// resolved rather than sent as written, and a terminal that lacks a control gives nothing.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/terminal_capabilities.h"
-#include "console/terminal_curses.h"
-
-// After curses.h, which it needs.
-#include <term.h>
 
 namespace {
 
-TEST(CapabilityFormat, ExpandsAsCursesDoes) {
-    const char* formats[] = {
-        "\x1b[%i%p1%d;%p2%dH",                        // xterm's cup
-        "\x1b[%p1%dG",                                // hpa, from 0
-        "\x1b[%i%p1%dd",                              // vpa, from 1
-        "\x1b[%p1%dX",                                // ech
-        "\x1b[%i%p1%d;%p2%dr",                        // csr
-        "%p1%d%%",                                    // a literal percent sign after a parameter
-        "\x1b[%p2%d;%p1%dH",                          // the parameters the other way round
-        "\x1b[%i%p1%d;%p2%dH$<5>",                    // with padding: curses expands it
-        "%p1%d.%p1%d.%p1%d.%p1%d.%p1%d.%p1%d.%p2%d",  // more pieces than it holds itself
-        "\x1b[%p1%{1}%+%dG",                          // arithmetic: curses expands it
+class Capabilities : public ::testing::Test {
+ protected:
+    void SetUp() override {
+        std::string whyNot;
+        ASSERT_TRUE(console::LoadTerminalDescription("vt100", -1, whyNot)) << whyNot;
+    }
+    void TearDown() override { console::UnloadTerminalDescription(); }
+};
+
+TEST_F(Capabilities, EachPairOfParametersHasItsOwnBytes) {
+    console::CapabilityFormat address{"\x1b[%i%p1%d;%p2%dH"};
+    struct Case {
+        int Row;
+        int Column;
+        const char* Expected;
     };
-    for (const char* format : formats) {
-        SCOPED_TRACE(format);
-        console::CapabilityFormat capability{std::string(format)};
-        for (auto [first, second] : {std::pair{0, 0}, {4, 79}, {24, 7}, {9, 99}, {123, 5}}) {
-            std::string expected = tiparm(format, first, second);
-            // Padding is resolved, not sent as written.
-            if (auto at = expected.find("$<"); at != std::string::npos) expected.erase(at);
-            EXPECT_EQ(capability.Format(first, second), expected) << first << ", " << second;
-            EXPECT_EQ(capability.Length(first, second), expected.size());
+    const Case cases[] = {
+        {0, 0, "\x1b[1;1H"},   {4, 79, "\x1b[5;80H"}, {79, 4, "\x1b[80;5H"},
+        {0, 0, "\x1b[1;1H"},   {24, 7, "\x1b[25;8H"}, {-1, 5, "\x1b[0;6H"},
+        {123, 5, "\x1b[124;6H"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Row) + ", " + std::to_string(c.Column));
+            EXPECT_EQ(address.Format(c.Row, c.Column), c.Expected);
+            EXPECT_EQ(address.Length(c.Row, c.Column), std::string(c.Expected).size());
         }
     }
+    std::string out = "x";
+    address.AppendTo(out, 2, 3);
+    EXPECT_EQ(out, "x\x1b[3;4H");
+}
+
+TEST_F(Capabilities, PaddingIsResolvedAndMissingControlsAreEmpty) {
+    // vt100's cup ends in $<5>: no padding characters at this speed, and never the text.
+    EXPECT_EQ(console::CapabilityBytes("cup", 4, 9), "\x1b[5;10H");
+    console::CapabilityFormat withPadding{"\x1b[%p1%dX$<5>"};
+    EXPECT_EQ(withPadding.Format(3), "\x1b[3X");
+    EXPECT_EQ(console::CapabilityBytes("ech", 3), "");  // vt100 cannot erase characters
+    EXPECT_FALSE(console::StringCapability("ech"));
     EXPECT_TRUE(console::CapabilityFormat{}.Empty());
     EXPECT_EQ(console::CapabilityFormat{std::string()}.Format(3, 4), "");
+}
+
+TEST(TerminalDescription, UnknownTypesAreRefusedWithTheirName) {
+    std::string whyNot;
+    EXPECT_FALSE(console::LoadTerminalDescription("no-such-terminal-type", -1, whyNot));
+    EXPECT_NE(whyNot.find("'no-such-terminal-type'"), std::string::npos) << whyNot;
+    EXPECT_FALSE(console::StringCapability("cup"));
 }
 
 }  // namespace

@@ -88,22 +88,22 @@ TEST(Cp437, TypedCharactersFindTheirByte) {
     EXPECT_EQ(UnicodeToCp437(U'\t'), std::nullopt);
 }
 
-TEST(Cp437, NarrowStandInsAreLineDrawingOrPlainAscii) {
-    const std::string_view kVt100Letters = "qxlkmjtuvwna0";
+TEST(Cp437, NarrowStandInsAreLineDrawingLettersWithAnAsciiFallback) {
+    const std::string_view kVt100Letters = "qxlkmjtuvwna0`~+,-.}{gzyf";
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
         NarrowGlyph glyph = Cp437NarrowGlyph(static_cast<std::uint8_t>(byte));
-        EXPECT_GE(glyph.Character, 0x20);
-        EXPECT_LT(glyph.Character, 0x7F);
-        if (glyph.LineDrawing) {
-            EXPECT_NE(kVt100Letters.find(glyph.Character), std::string_view::npos);
+        EXPECT_GE(glyph.Ascii, 0x20);
+        EXPECT_LT(glyph.Ascii, 0x7F);
+        if (glyph.LineDrawing != 0) {
+            EXPECT_NE(kVt100Letters.find(glyph.LineDrawing), std::string_view::npos);
         }
         if (byte >= 0x20 && byte < 0x7F) {
-            EXPECT_EQ(glyph, (NarrowGlyph{false, char(byte)}));
+            EXPECT_EQ(glyph, (NarrowGlyph{0, char(byte)}));
         }
-        // Every box-drawing character and block is a line-drawing stand-in.
+        // Every box-drawing character and block has a line-drawing stand-in.
         if (byte >= 0xB0 && byte <= 0xDF) {
-            EXPECT_TRUE(glyph.LineDrawing);
+            EXPECT_NE(glyph.LineDrawing, 0);
         }
     }
 }
@@ -114,16 +114,17 @@ TEST(Cp437, NarrowStandInsLookLikeTheGlyph) {
         NarrowGlyph Expected;
     };
     const Case cases[] = {
-        {0xC4, {true, 'q'}},  {0xCD, {true, 'q'}},  {0xB3, {true, 'x'}},  {0xBA, {true, 'x'}},
-        {0xDA, {true, 'l'}},  {0xC9, {true, 'l'}},  {0xBF, {true, 'k'}},  {0xBB, {true, 'k'}},
-        {0xC0, {true, 'm'}},  {0xC8, {true, 'm'}},  {0xD9, {true, 'j'}},  {0xBC, {true, 'j'}},
-        {0xC3, {true, 't'}},  {0xCC, {true, 't'}},  {0xB4, {true, 'u'}},  {0xB9, {true, 'u'}},
-        {0xC1, {true, 'v'}},  {0xCA, {true, 'v'}},  {0xC2, {true, 'w'}},  {0xCB, {true, 'w'}},
-        {0xC5, {true, 'n'}},  {0xCE, {true, 'n'}},  {0xD8, {true, 'n'}},  {0xB0, {true, 'a'}},
-        {0xB2, {true, 'a'}},  {0xDB, {true, '0'}},  {0x82, {false, 'e'}}, {0x80, {false, 'C'}},
-        {0x8E, {false, 'A'}}, {0xA4, {false, 'n'}}, {0x18, {false, '^'}}, {0x19, {false, 'v'}},
-        {0x1A, {false, '>'}}, {0x1B, {false, '<'}}, {0x01, {false, 'o'}}, {0x00, {false, ' '}},
-        {0xFF, {false, ' '}}, {0xF8, {false, 'o'}}, {0xF1, {false, '+'}},
+        {0xC4, {'q', '-'}}, {0xCD, {'q', '-'}}, {0xB3, {'x', '|'}}, {0xBA, {'x', '|'}},
+        {0xDA, {'l', '+'}}, {0xC9, {'l', '+'}}, {0xBF, {'k', '+'}}, {0xBB, {'k', '+'}},
+        {0xC0, {'m', '+'}}, {0xC8, {'m', '+'}}, {0xD9, {'j', '+'}}, {0xBC, {'j', '+'}},
+        {0xC3, {'t', '+'}}, {0xCC, {'t', '+'}}, {0xB4, {'u', '+'}}, {0xB9, {'u', '+'}},
+        {0xC1, {'v', '+'}}, {0xCA, {'v', '+'}}, {0xC2, {'w', '+'}}, {0xCB, {'w', '+'}},
+        {0xC5, {'n', '+'}}, {0xCE, {'n', '+'}}, {0xD8, {'n', '+'}}, {0xB0, {'a', '#'}},
+        {0xB1, {'a', '#'}}, {0xB2, {'a', '#'}}, {0xDB, {'0', '#'}}, {0x04, {'`', '*'}},
+        {0x18, {'-', '^'}}, {0x19, {'.', 'v'}}, {0x1A, {'+', '>'}}, {0x1B, {',', '<'}},
+        {0xF8, {'f', 'o'}}, {0xF1, {'g', '+'}}, {0x82, {0, 'e'}},   {0x80, {0, 'C'}},
+        {0x8E, {0, 'A'}},   {0xA4, {0, 'n'}},   {0x01, {0, 'o'}},   {0x00, {0, ' '}},
+        {0xFF, {0, ' '}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Byte);

@@ -3,9 +3,9 @@
 // must leave every cell exactly right under terminals with line insertion and a scroll region
 // (xterm, the Linux console), with line insertion only and no back-colour erase (ansi), and
 // with a scroll region only and no colours (vt100); a line of scrolling is sent as a move of
-// the rows; a terminal larger than the screen keeps its own colours outside it; curses, told
-// what the terminal shows, repaints it exactly and has nothing more to send; and a terminal
-// left in non-blocking mode still gets every byte of a large frame.
+// the rows; a terminal larger than the screen keeps its own colours outside it; a frame is one
+// synchronized update and no change sends nothing; and a terminal left in non-blocking mode
+// still gets every byte of a large frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -19,7 +19,6 @@
 #include <string>
 #include <thread>
 
-#include "console/terminal_curses.h"
 #include "emulated_terminal.h"
 
 namespace console {
@@ -99,26 +98,6 @@ void DrawBox(EmulatedTerminal& t) {
 void DrawShell(EmulatedTerminal& t) {
     for (int row = 1; row <= 25; ++row) t.PutText(row, 1, std::string(80, ' '), kShell);
     t.PutText(3, 5, "The manual could not be found.", kBright);
-}
-
-// The characters among bytes sent to the terminal, without its control sequences.
-std::string PrintedText(const std::string& bytes) {
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        unsigned char c = static_cast<unsigned char>(bytes[at]);
-        if (c == 0x1B && at + 1 < bytes.size() && bytes[at + 1] == '[') {
-            at += 2;
-            while (at < bytes.size() && (bytes[at] < 0x40 || bytes[at] > 0x7E)) ++at;
-        } else if (c == 0x1B && at + 1 < bytes.size() &&
-                   (bytes[at + 1] == '(' || bytes[at + 1] == ')')) {
-            at += 2;  // a character set chosen
-        } else if (c == 0x1B) {
-            ++at;
-        } else if (c >= 0x20) {
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
 }
 
 struct Step {
@@ -231,18 +210,17 @@ TEST(TerminalFrames, ALineOfScrollingIsSentAsAMoveOfTheRows) {
     }
 }
 
-// A key's bytes announce its frame as soon as they are read (synchronized output begins), and
-// the frame ends the update, or a frame of nothing ends it alone. Keys read together are
-// announced once, and the last of them announces its own frame after the frames before it;
-// a terminal whose controls are not DEC private modes (ansi, vt100) is never sent one.
-TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsItsBytesAreRead) {
+// A frame that sends anything is one synchronized update (where the terminal's controls are
+// DEC private modes: not ansi or vt100); reading a key sends nothing, and a key that changes
+// nothing on the screen writes no byte at all.
+TEST(TerminalFrames, AFrameIsOneUpdateAndNothingChangedWritesNothing) {
     const std::string begins = "\x1b[?2026h";
     const std::string ends = "\x1b[?2026l";
     const std::string down = "\x1b[B";
     struct Case {
         const char* Term;
         Shades Colours;
-        bool Announces;
+        bool Synchronized;
     };
     for (Case c :
          {Case{"xterm-256color", Shades::Sixteen, true}, Case{"linux", Shades::Eight, true},
@@ -253,30 +231,22 @@ TEST(TerminalFrames, AKeysFrameIsAnnouncedAsSoonAsItsBytesAreRead) {
         std::string all = terminal.Present();
         terminal.Type(down);
         ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
-        std::string sent = terminal.Take();
-        all += sent;
-        EXPECT_EQ(sent, c.Announces ? begins : "") << "before anything of the frame";
+        EXPECT_EQ(terminal.Take(), "") << "reading a key";
         Show(terminal, 2, 0);
-        sent = terminal.Present();
+        std::string sent = terminal.Present();
         all += sent;
-        EXPECT_EQ(sent.ends_with(ends), c.Announces) << "the frame ends the update";
-        EXPECT_EQ(sent.find(begins), std::string::npos);
+        EXPECT_EQ(sent.starts_with(begins) && sent.ends_with(ends), c.Synchronized);
         EXPECT_EQ(terminal.ScreenDifference(c.Colours), "");
 
         terminal.Type(down + down);
         ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
-        sent = terminal.Take();
-        all += sent;
-        EXPECT_EQ(sent, c.Announces ? begins : "") << "the bytes of both keys came";
         ASSERT_EQ(terminal.Console().WaitKey(), ExtendedKey(scan::kDown));
-        sent = terminal.Take();
-        all += sent;
-        EXPECT_EQ(sent, c.Announces ? ends + begins : "")
-            << "the first key's frame of nothing, then the last key's announcement";
-        sent = terminal.Present();
-        all += sent;
-        EXPECT_EQ(sent, c.Announces ? ends : "") << "nothing changed: the update ends alone";
-        if (!c.Announces) {
+        EXPECT_EQ(terminal.Take(), "") << "reading two keys";
+        EXPECT_EQ(terminal.Present(), "") << "nothing changed";
+        // The same cells written again are no change either.
+        Show(terminal, 2, 0);
+        EXPECT_EQ(terminal.Present(), "") << "the same screen again";
+        if (!c.Synchronized) {
             EXPECT_EQ(all.find("2026"), std::string::npos);
         }
     }
@@ -298,54 +268,10 @@ TEST(TerminalFrames, TwentyFourRowsScrollWithoutTheLastRow) {
     EXPECT_FALSE(terminal.ScreenContains("ESC-Exit"));
 }
 
-// curses keeps the terminal's modes and repaints the screen itself when the program comes
-// back from a stop; it must know what the frames put there.
-TEST(TerminalFrames, CursesKnowsWhatTheTerminalShows) {
-    for (const Terminal& t : kTerminals) {
-        SCOPED_TRACE(t.Term);
-        EmulatedTerminal terminal(t.Term, 25, 80);
-        for (int top : {1, 2, 3, 2, 30}) {
-            DrawViewer(terminal, top, top % 5, 1);
-            terminal.Present();
-        }
-        DrawBox(terminal);
-        terminal.Console().Locate(11, 28);
-        terminal.Console().ShowCursor(true);
-        terminal.Present();
-        // Frames that leave the cursor where it was: curses need not know of them yet.
-        terminal.PutText(12, 22, "of the whole manual", kBox);
-        terminal.Present();
-        terminal.PutText(11, 22, "Find ", kBox);
-        terminal.Present();
-        // The cursor moves on, through curses, which learns first what the frames showed.
-        // An update with nothing to do then sends no cell and leaves the cursor where it is.
-        terminal.Console().Locate(11, 29);
-        terminal.Present();
-        doupdate();
-        std::string sent = terminal.Take();
-        EXPECT_EQ(PrintedText(sent), "");
-        EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 28);
-        // A repaint from curses' own record is the same screen.
-        clearok(curscr, TRUE);
-        doupdate();
-        terminal.Take();
-        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
-        EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 28);
-        // And the frames go on from there.
-        DrawViewer(terminal, 31, 0, 1);
-        terminal.Console().ShowCursor(false);
-        terminal.Present();
-        EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
-    }
-}
-
 // Going over to the terminal's own colours (light grey on black in 8-colour mode, or for the
-// clear of a terminal larger than the screen), curses holds back a colour reset of its own;
-// whatever curses sends later (the bell here) must not change the colours of the cells that
-// follow in the same look.
-TEST(TerminalFrames, ColoursHoldWhenCursesSendsSomethingBetweenFrames) {
+// clear of a terminal larger than the screen) and back, the cells that follow in each look
+// keep their colours.
+TEST(TerminalFrames, ColoursHoldAcrossTheTerminalsOwnColours) {
     struct Case {
         const char* Term;
         int Rows;
@@ -359,14 +285,11 @@ TEST(TerminalFrames, ColoursHoldWhenCursesSendsSomethingBetweenFrames) {
         DrawShell(terminal);
         terminal.PutText(25, 1, std::string(80, ' '), kWindow);
         terminal.Present();
-        beep();
         terminal.PutText(25, 5, "in the window's colours", kWindow);
         terminal.Present();
-        beep();
         terminal.PutText(24, 5, "bright white", kBright);
         terminal.PutText(25, 40, "blue again", kWindow);
         terminal.Present();
-        terminal.Take();
         EXPECT_EQ(terminal.ScreenDifference(c.Colours), "");
     }
 }

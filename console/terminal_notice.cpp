@@ -9,7 +9,7 @@ namespace console {
 namespace {
 
 std::string NoticeText(int rows, int columns) {
-    return "Please enlarge the terminal to 80 x 25 (now " + std::to_string(columns) + " x " +
+    return "Please enlarge the terminal to 80 x 24 (now " + std::to_string(columns) + " x " +
            std::to_string(rows) + ")";
 }
 

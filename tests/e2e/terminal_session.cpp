@@ -34,11 +34,16 @@ std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionO
 
 TerminalSession::TerminalSession(const Sandbox& sandbox, SessionOptions options)
     : options_(std::move(options)),
-      screen_(options_.Size.Rows, options_.Size.Columns),
+      screen_(options_.Size.Rows, options_.Size.Columns, options_.AlternateScreen),
       process_(options_.Command, ChildEnvironment(sandbox, options_),
                sandbox.WorkDirectory().string(), options_.Size) {
+    screen_.Feed(options_.Before);
     // The terminal's answers to the program's queries go back to the program.
-    screen_.SetReplySink([this](std::string_view reply) { process_.Write(std::string(reply)); });
+    screen_.SetReplySink([this](std::string_view reply) {
+        if (!options_.PassesReply || options_.PassesReply(reply)) {
+            process_.Write(std::string(reply));
+        }
+    });
 }
 
 void TerminalSession::Pump(std::chrono::milliseconds timeout) {

@@ -27,6 +27,12 @@ struct SessionOptions {
     std::vector<std::string> Locale = {"LANG=C.UTF-8"};
     std::vector<std::string> ExtraEnvironment;
     PtySize Size;
+    // The terminal: with or without an alternate screen, what it was sent before the program
+    // started (a user's cursor style), and which of its replies reach the program (all, when
+    // not set).
+    bool AlternateScreen = true;
+    std::string Before;
+    std::function<bool(std::string_view reply)> PassesReply;
 };
 
 // The whole environment a child gets: HOME, PATH (the sandbox's bin first), TERM, the locale

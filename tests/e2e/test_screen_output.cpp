@@ -167,6 +167,41 @@ INSTANTIATE_TEST_SUITE_P(OtherLocales, GlyphFallback,
                          ::testing::Values(std::vector<std::string>{"LANG=C"},
                                            std::vector<std::string>{}));
 
+// Outside UTF-8 the scroll bars' diamonds and shades come from xterm's line-drawing set too
+// (it holds the diamond and the checker board, not the arrows, which stay ASCII).
+TEST(GlyphFallback, ScrollBarsDrawTheirDiamondsAndShadesFromTheLineDrawingSet) {
+    Sandbox sandbox;
+    std::string manual;
+    for (int k = 1; k <= 60; ++k) manual += "A line of the manual.\r\n";
+    sandbox.Write("MANUAL.TXT", manual);
+    TerminalSession session(sandbox, ManualOptions("xterm-256color", {}, {"LANG=C"}));
+    auto lineDrawing = LineDrawingSet();
+    const char32_t diamond = lineDrawing['`'];
+    const char32_t shade = lineDrawing['a'];
+    ASSERT_TRUE(session.WaitFor([&](const VtermScreen& s) {
+        return s.Cell(24, 3).Char == diamond;
+    })) << session.Dump();
+    std::string problems;
+    auto expect = [&](int row, int column, char32_t glyph) {
+        char32_t shown = session.Screen().Cell(row, column).Shown();
+        if (shown != glyph) {
+            problems += "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
+                        EncodeUtf8(shown) + ", expected " + EncodeUtf8(glyph) + "\n";
+        }
+    };
+    expect(2, 80, U'^');
+    expect(3, 80, diamond);
+    for (int row = 4; row <= 22; ++row) expect(row, 80, shade);
+    expect(23, 80, U'v');
+    expect(24, 2, U'<');
+    expect(24, 3, diamond);
+    for (int column = 4; column <= 78; ++column) expect(24, column, shade);
+    expect(24, 79, U'>');
+    EXPECT_EQ(problems, "") << session.Dump();
+    session.Press(Key::Escape);
+    EXPECT_TRUE(session.WaitExit()) << session.Dump();
+}
+
 // The document window is PC colour 15 on 1. Its blanks keep the blue too.
 TEST(Colours, WindowIsBrightWhiteOnBlue) {
     for (const char* term : {"xterm-256color", "linux"}) {

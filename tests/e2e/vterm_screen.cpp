@@ -45,7 +45,7 @@ std::string EncodeUtf8(char32_t c) {
     return out;
 }
 
-VtermScreen::VtermScreen(int rows, int columns)
+VtermScreen::VtermScreen(int rows, int columns, bool alternateScreen)
     : vt_(vterm_new(rows, columns), &vterm_free), rows_(rows), columns_(columns) {
     if (!vt_) throw std::runtime_error("vterm_new failed");
     // Without UTF-8 mode box characters arrive garbled.
@@ -55,7 +55,7 @@ VtermScreen::VtermScreen(int rows, int columns)
     callbacks_.settermprop = &VtermScreen::OnTermProp;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     // Without this the alternate screen is ignored and the program would draw over the main one.
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, alternateScreen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 }
 
@@ -74,7 +74,15 @@ int VtermScreen::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
     auto* me = static_cast<VtermScreen*>(self);
     if (prop == VTERM_PROP_ALTSCREEN) me->altScreen_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) me->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) me->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) me->cursorBlinking_ = value->boolean != 0;
     return 1;
+}
+
+std::pair<int, int> VtermScreen::CursorPosition() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
+    return {position.row + 1, position.col + 1};
 }
 
 void VtermScreen::Feed(std::string_view bytes) {

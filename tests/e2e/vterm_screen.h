@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace e2e {
 
@@ -34,7 +35,9 @@ std::string EncodeUtf8(char32_t c);
 
 class VtermScreen {
  public:
-    VtermScreen(int rows, int columns);
+    // `alternateScreen`: false for a terminal that ignores the switch to its alternate screen
+    // (GNU screen by default, tmux with alternate-screen off).
+    VtermScreen(int rows, int columns, bool alternateScreen = true);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
@@ -55,6 +58,11 @@ class VtermScreen {
 
     bool AltScreen() const { return altScreen_; }
     bool CursorVisible() const { return cursorVisible_; }
+    // VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE or _BAR_LEFT, and whether the cursor blinks.
+    int CursorShape() const { return cursorShape_; }
+    bool CursorBlinking() const { return cursorBlinking_; }
+    // Row and column from 1.
+    std::pair<int, int> CursorPosition() const;
 
     // The bytes a terminal of this kind sends for the key, in the mode the program set.
     std::string KeyBytes(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
@@ -77,6 +85,8 @@ class VtermScreen {
     int columns_;
     bool altScreen_ = false;
     bool cursorVisible_ = true;
+    int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+    bool cursorBlinking_ = true;
 };
 
 }  // namespace e2e

@@ -27,13 +27,13 @@ TEST(TerminalNotice, ShownOnlyBelowEightyByTwentyFour) {
 TEST(TerminalNotice, NamesBothSizesOnOneCentredLineWhereItFits) {
     auto lines = LayOutNotice(20, 60);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].Text, "Please enlarge the terminal to 80 x 25 (now 60 x 20)");
+    EXPECT_EQ(lines[0].Text, "Please enlarge the terminal to 80 x 24 (now 60 x 20)");
     EXPECT_EQ(lines[0].Row, 9);     // (20 - 1) / 2
     EXPECT_EQ(lines[0].Column, 4);  // (60 - 52) / 2
 }
 
 TEST(TerminalNotice, WrapsAtBlanksAndStaysInsideNarrowTerminals) {
-    const std::string text = "Please enlarge the terminal to 80 x 25 (now ";
+    const std::string text = "Please enlarge the terminal to 80 x 24 (now ";
     struct Case {
         int Rows, Columns;
     };

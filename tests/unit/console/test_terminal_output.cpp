@@ -127,7 +127,7 @@ TEST(TerminalOutput, TooSmallTerminalShowsTheNoticeInstead) {
     EmulatedTerminal terminal("xterm-256color", 20, 60);
     terminal.Put(1, 1, 'Z', 0x1F);
     terminal.Present();
-    EXPECT_TRUE(terminal.ScreenContains("Please enlarge the terminal to 80 x 25 (now 60 x 20)"));
+    EXPECT_TRUE(terminal.ScreenContains("Please enlarge the terminal to 80 x 24 (now 60 x 20)"));
     EXPECT_FALSE(terminal.ScreenContains("Z"));
     // A key read or a later update sends nothing more while it shows.
     terminal.Put(1, 2, 'Y', 0x1F);

@@ -1,6 +1,5 @@
-// Waits in the kernel until one of a few descriptors can be read or has hung up. The set is
-// made once (epoll), so that a wait is one system call with nothing to set up and nothing to
-// take down; where epoll cannot be had, or refuses a descriptor, the same set is polled.
+// Waits in the kernel until one of a few descriptors can be read or has hung up: the terminal,
+// the signals' wake pipe and the reports of file changes, polled together.
 #pragma once
 
 #include <array>
@@ -13,9 +12,6 @@ class DescriptorWait {
     static constexpr int kMaxDescriptors = 4;
 
     DescriptorWait() = default;
-    ~DescriptorWait();
-    DescriptorWait(const DescriptorWait&) = delete;
-    DescriptorWait& operator=(const DescriptorWait&) = delete;
 
     // Adds a descriptor to the set; its number there (bit 1 << number in Ready), or -1 when
     // the set is full.
@@ -30,12 +26,8 @@ class DescriptorWait {
     bool Wait(int timeoutMs, Ready& ready);
 
  private:
-    bool WaitByPoll(int timeoutMs, Ready& ready);
-
     std::array<int, kMaxDescriptors> fds_{};
     int count_ = 0;
-    int epoll_ = -1;
-    bool byPoll_ = false;
 };
 
 }  // namespace console

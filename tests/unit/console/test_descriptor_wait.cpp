@@ -1,5 +1,5 @@
-// The key wait's descriptor set: which descriptors are readable or hung up, through epoll and,
-// where epoll refuses a descriptor (a regular file), through poll.
+// The key wait's descriptor set: which descriptors are readable or hung up, a regular file
+// among them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

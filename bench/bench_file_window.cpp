@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "support/file_handle.h"
 #include "viewer/file_window.h"
 #include "viewer/viewer_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "support/text_screen.h"
 
 namespace {

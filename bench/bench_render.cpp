@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 
 namespace {
 

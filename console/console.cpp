@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/handle_files.h"
+#include "console/file_services.h"
 
 namespace console {
 namespace {

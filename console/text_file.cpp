@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "console/numbered_error.h"
 
 namespace console {

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "console/terminal_console.h"
+#include "console/terminal.h"
 #include "shell/program_shell.h"
 
 int main() {
     std::string whyNot;
-    auto terminal = console::OpenTerminalConsole(whyNot);
+    auto terminal = console::OpenTerminal(whyNot);
     if (!terminal) {
         std::fprintf(stderr, "manual: %s\n", whyNot.c_str());
         return 1;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_names.h"
+#include "console/files/file_names.h"
 
 namespace testing_support {
 

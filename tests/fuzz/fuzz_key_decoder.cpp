@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
+#include "console/terminal/input/key_decoder.h"
 #include "e2e/cp437_reference.h"
 #include "fuzz/fuzz_check.h"
 

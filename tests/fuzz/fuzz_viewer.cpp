@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/print_reference.h"

@@ -4,7 +4,7 @@
 // find.
 #pragma once
 
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "fuzz/window_invariants.h"
 
 namespace fuzz {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/terminal_console.h"
+#include "console/terminal/output/cp437.h"
+#include "console/terminal/terminal_console.h"
 
 namespace console::emulation {
 

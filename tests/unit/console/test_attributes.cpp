@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "console/attributes.h"
+#include "console/terminal/output/attributes.h"
 
 namespace console {
 namespace {

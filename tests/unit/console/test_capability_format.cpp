@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/terminal_capabilities.h"
+#include "console/terminal/output/terminal_capabilities.h"
 
 namespace {
 
@@ -26,9 +26,8 @@ TEST_F(Capabilities, EachPairOfParametersHasItsOwnBytes) {
         const char* Expected;
     };
     const Case cases[] = {
-        {0, 0, "\x1b[1;1H"},   {4, 79, "\x1b[5;80H"}, {79, 4, "\x1b[80;5H"},
-        {0, 0, "\x1b[1;1H"},   {24, 7, "\x1b[25;8H"}, {-1, 5, "\x1b[0;6H"},
-        {123, 5, "\x1b[124;6H"},
+        {0, 0, "\x1b[1;1H"},   {4, 79, "\x1b[5;80H"}, {79, 4, "\x1b[80;5H"},   {0, 0, "\x1b[1;1H"},
+        {24, 7, "\x1b[25;8H"}, {-1, 5, "\x1b[0;6H"},  {123, 5, "\x1b[124;6H"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {

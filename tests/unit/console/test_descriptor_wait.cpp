@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 
-#include "console/descriptor_wait.h"
+#include "console/terminal/descriptor_wait.h"
 
 namespace console {
 namespace {

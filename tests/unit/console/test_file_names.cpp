@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
-#include "console/file_names.h"
+#include "console/files/file_names.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "console/handle_files.h"
-#include "console/headless_console.h"
+#include "console/file_services.h"
+#include "console/headless/headless_console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/terminal/input/key_decoder.h"
 
 namespace console {
 namespace {

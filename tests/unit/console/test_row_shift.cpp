@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/row_shift.h"
+#include "console/terminal/output/row_shift.h"
 
 namespace console {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "console/speaker.h"
+#include "console/devices/speaker.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "common/temp_folder.h"
+#include "console/devices/spooler_printer.h"
 #include "console/numbered_error.h"
-#include "console/spooler_printer.h"
 
 namespace {
 

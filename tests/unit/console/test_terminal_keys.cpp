@@ -15,7 +15,7 @@
 
 #include "common/temp_folder.h"
 #include "console/console.h"
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "emulated_terminal.h"
 
 namespace console {

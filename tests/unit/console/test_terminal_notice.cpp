@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/terminal_notice.h"
+#include "console/terminal/output/terminal_notice.h"
 
 namespace console {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "printing/print_menu.h"
 
 namespace {

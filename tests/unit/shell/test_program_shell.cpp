@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "console/numbered_error.h"
 #include "shell/program_shell.h"
 #include "support/file_handle.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "support/text_screen.h"
 
 namespace screen_test {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "support/file_handle.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "reference_document.h"

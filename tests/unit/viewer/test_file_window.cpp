@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "console/numbered_error.h"
 #include "reference_document.h"
 #include "window_fixture.h"

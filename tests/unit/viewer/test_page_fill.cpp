@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "reference_document.h"
 #include "window_fixture.h"
 

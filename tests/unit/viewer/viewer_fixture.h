@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 #include "support/file_handle.h"
 #include "support/text_screen.h"
 #include "viewer/search.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/attributes.h"
+#include "console/terminal/output/attributes.h"
 
 namespace console {
 
@@ -35,15 +35,15 @@ class LookWriter {
     void SetColors(std::string& out, const std::optional<CellLook>& from, const CellLook& to) const;
 
     ColorMode colors_;
-    std::string reset_;           // sgr0, and op where sgr0 may leave the colours
-    std::string attributesOff_;   // sgr0
+    std::string reset_;          // sgr0, and op where sgr0 may leave the colours
+    std::string attributesOff_;  // sgr0
     std::string bold_;
     std::string blink_;
     std::string reverse_;
-    std::string defaultColors_;   // op
+    std::string defaultColors_;     // op
     std::string foregroundFormat_;  // setaf
     std::string backgroundFormat_;  // setab
-    std::vector<Made> made_;  // the changes a screen's few looks need, once made
+    std::vector<Made> made_;        // the changes a screen's few looks need, once made
 };
 
 // Appends an SGR sequence (ESC [ ... m) to `out`, joined to an SGR sequence that `out` ends

@@ -1,7 +1,7 @@
 // Signal handlers of the terminal console. Everything a handler touches is a lock-free atomic
 // or a fixed buffer prepared before the handler can run; it calls only write(), fcntl(),
 // gettid(), tgkill(), tcsetattr() and raise().
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,13 +1,13 @@
 // The screen writer: cursor motions chosen by their length, blank runs erased, rows moved by
 // the terminal, cells sent as UTF-8 or through the line-drawing set.
-#include "console/screen_writer.h"
+#include "console/terminal/output/screen_writer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
 
-#include "console/cp437.h"
+#include "console/terminal/output/cp437.h"
 
 namespace console {
 namespace {
@@ -231,7 +231,8 @@ void ScreenWriter::WriteCells(const ShownRows& shown, const RowFlags& unknown,
     }
     for (int row = 0; row < rows; ++row) {
         auto at = static_cast<std::size_t>(row);
-        if (row != firstRow) WriteRow(shown[at], unknown[at], wanted, row, lastByInsertion && row == rows - 1);
+        if (row != firstRow)
+            WriteRow(shown[at], unknown[at], wanted, row, lastByInsertion && row == rows - 1);
     }
     if (lastByInsertion) WriteLastCellByInsertion(wanted, rows - 1);
 }
@@ -356,7 +357,8 @@ std::size_t ScreenWriter::GapBytes(const ScreenCells& wanted, int row, int from,
         Cell cell = wanted[static_cast<std::size_t>(row * kScreenColumns + c)];
         if (LookOfAttribute(CellAttribute(cell)) != *look_) return kTooMany;
         const Glyph& glyph = glyphs_[CellCharacter(cell)];
-        if (characterSet_ != (glyph.LineDrawing ? CharacterSet::LineDrawing : CharacterSet::Normal)) {
+        if (characterSet_ !=
+            (glyph.LineDrawing ? CharacterSet::LineDrawing : CharacterSet::Normal)) {
             return kTooMany;
         }
         bytes += glyph.Length;

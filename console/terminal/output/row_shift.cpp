@@ -1,7 +1,7 @@
 // Row moves between frames: every band is weighed by the cells it saves, less the cells of the
 // incoming row that would not have been sent (it is sent whole, its old contents gone) and the
 // bytes of the move itself.
-#include "console/row_shift.h"
+#include "console/terminal/output/row_shift.h"
 
 #include <algorithm>
 #include <cstdint>

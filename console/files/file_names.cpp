@@ -1,7 +1,7 @@
 // Program file names onto this file system. DOS names carry no case, so a name that does not
 // exist as written is looked up in its directory without regard to case. Only the last part of
 // the name is matched that way: the program names files in one directory.
-#include "console/file_names.h"
+#include "console/files/file_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

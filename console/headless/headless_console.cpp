@@ -1,6 +1,6 @@
 // The console of the tests: everything the program sees of the outside world is scripted or
 // recorded here, so a test can drive the program and read back its screen and print jobs.
-#include "console/headless_console.h"
+#include "console/headless/headless_console.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // its input, so a job that fits in the pipe is written without error: the outcome is judged by
 // lp's exit status, looked at after each write and at the end of the job, and by whether it
 // could be started at all.
-#include "console/spooler_printer.h"
+#include "console/devices/spooler_printer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // Tones through the Linux console's tone request, or the terminal bell elsewhere.
-#include "console/speaker.h"
+#include "console/devices/speaker.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>

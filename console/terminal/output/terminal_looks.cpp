@@ -1,9 +1,9 @@
 // Looks: attribute and colour changes composed from terminfo's strings.
-#include "console/terminal_looks.h"
+#include "console/terminal/output/terminal_looks.h"
 
 #include <string_view>
 
-#include "console/terminal_capabilities.h"
+#include "console/terminal/output/terminal_capabilities.h"
 
 namespace console {
 namespace {
@@ -54,8 +54,7 @@ LookWriter::LookWriter(ColorMode colors) : colors_(colors) {
     AppendJoined(reset_, 0, defaultColors_);
 }
 
-bool LookWriter::Change(std::string& out, const std::optional<CellLook>& from,
-                        const CellLook& to) {
+bool LookWriter::Change(std::string& out, const std::optional<CellLook>& from, const CellLook& to) {
     for (const Made& made : made_) {
         if (made.From == from && made.To == to) {
             out += made.Bytes;

@@ -1,5 +1,5 @@
 // The key wait's descriptor set, waited on with poll().
-#include "console/descriptor_wait.h"
+#include "console/terminal/descriptor_wait.h"
 
 #include <poll.h>
 

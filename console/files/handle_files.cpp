@@ -1,8 +1,6 @@
 // Files by handle on POSIX descriptors. Every errno is brought onto the DOS-style codes here,
 // in kErrnoTable, and nowhere else; the support library turns those codes into its file error
 // numbers.
-#include "console/handle_files.h"
-
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -19,7 +17,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console/file_names.h"
+#include "console/file_services.h"
+#include "console/files/file_names.h"
 
 namespace console {
 namespace {

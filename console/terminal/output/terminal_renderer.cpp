@@ -1,6 +1,6 @@
 // The renderer: the changed-cell diff, the frame written in one piece, the cursor and the
 // notice.
-#include "console/terminal_renderer.h"
+#include "console/terminal/output/terminal_renderer.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/terminal_notice.h"
+#include "console/terminal/output/cp437.h"
+#include "console/terminal/output/terminal_notice.h"
 
 namespace console {
 namespace {

@@ -1,7 +1,7 @@
 // PC attribute -> terminal look: colour pairs (a foreground and a background) in the two colour
 // modes, and the monochrome
 // rendering (normal, bold, reverse, blink) for terminals that show no colour.
-#include "console/attributes.h"
+#include "console/terminal/output/attributes.h"
 
 #include <array>
 

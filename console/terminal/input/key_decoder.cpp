@@ -1,10 +1,10 @@
 // The key decoder: finds where each key's bytes end in what the terminal sent, and hands the
 // complete sequences to the key table.
-#include "console/key_decoder.h"
+#include "console/terminal/input/key_decoder.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/terminal_key_table.h"
+#include "console/terminal/input/terminal_key_table.h"
+#include "console/terminal/output/cp437.h"
 
 namespace console {
 namespace {

@@ -1,6 +1,6 @@
 // Terminal key sequences -> DOS key values. The modifier parameter of xterm-style sequences
 // (ESC [ 1 ; m A, ESC [ 5 ; m ~) is 1 + a sum of Shift 1, Alt 2, Ctrl 4, Meta 8.
-#include "console/terminal_key_table.h"
+#include "console/terminal/input/terminal_key_table.h"
 
 #include <array>
 #include <charconv>

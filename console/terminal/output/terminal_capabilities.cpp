@@ -1,6 +1,6 @@
 // Capability lookup through terminfo. term.h is included here alone: its macros take common
 // lower-case names (lines, columns, bell).
-#include "console/terminal_capabilities.h"
+#include "console/terminal/output/terminal_capabilities.h"
 
 #include <term.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_capabilities.h"
-#include "console/terminal_renderer.h"
+#include "console/terminal/output/terminal_capabilities.h"
+#include "console/terminal/output/terminal_renderer.h"
 
 namespace console {
 
@@ -31,7 +31,7 @@ struct TerminalOptions {
 
 // The questions asked of the terminal at start, and the answers that came.
 struct CursorReport {
-    std::optional<int> Style;     // DECSCUSR's parameter, as the terminal reported it
+    std::optional<int> Style;      // DECSCUSR's parameter, as the terminal reported it
     std::optional<bool> Blinking;  // mode 12 set or reset
 };
 

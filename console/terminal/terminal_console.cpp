@@ -1,5 +1,5 @@
 // The terminal console: the key wait, the signals it acts on, and the way out.
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 
 #include <poll.h>
 #include <sched.h>
@@ -13,8 +13,8 @@
 #include <optional>
 #include <utility>
 
-#include "console/handle_files.h"
-#include "console/terminal_capabilities.h"
+#include "console/file_services.h"
+#include "console/terminal/input/terminfo_keys.h"
 
 namespace console {
 namespace {
@@ -23,48 +23,6 @@ std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// Keys as the terminal's description names their sequences. Ctrl+arrow names are extended
-// capabilities (kLFT5 ...), present in xterm's and tmux's descriptions, missing in others;
-// the decoder's own table covers those terminals.
-struct TerminfoKey {
-    const char* Name;
-    int Scan;  // 0: the key is the character in Character
-    char Character;
-};
-
-constexpr std::array<TerminfoKey, 30> kTerminfoKeys = {{
-    {"kcuu1", scan::kUp, 0},
-    {"kcud1", scan::kDown, 0},
-    {"kcub1", scan::kLeft, 0},
-    {"kcuf1", scan::kRight, 0},
-    {"khome", scan::kHome, 0},
-    {"kend", scan::kEnd, 0},
-    {"kpp", scan::kPgUp, 0},
-    {"knp", scan::kPgDn, 0},
-    {"kich1", scan::kInsert, 0},
-    {"kdch1", scan::kDelete, 0},
-    {"kf1", 59, 0},
-    {"kf2", 60, 0},
-    {"kf3", 61, 0},
-    {"kf4", 62, 0},
-    {"kf5", 63, 0},
-    {"kf6", 64, 0},
-    {"kf7", 65, 0},
-    {"kf8", 66, 0},
-    {"kf9", 67, 0},
-    {"kf10", 68, 0},
-    {"kf11", scan::kF11, 0},
-    {"kf12", scan::kF12, 0},
-    {"kcbt", scan::kShiftTab, 0},
-    {"kent", 0, '\r'},
-    {"kLFT5", scan::kCtrlLeft, 0},
-    {"kRIT5", scan::kCtrlRight, 0},
-    {"kHOM5", scan::kCtrlHome, 0},
-    {"kEND5", scan::kCtrlEnd, 0},
-    {"kPRV5", scan::kCtrlPgUp, 0},
-    {"kNXT5", scan::kCtrlPgDn, 0},
-}};
 
 // Gives the terminal back if the program leaves through exit() while the console still
 // holds it (the normal way out is the console's destructor).
@@ -97,7 +55,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
         HandleSignals();
         ThrowIfTerminalGone();
     });
-    AddTerminalKeys();
+    AddTerminfoKeys(decoder_);
     decoder_.ExpectReplies(session_->AwaitingReplies());
     RefreshCrashRestore();
     static bool atExitRegistered = false;
@@ -123,16 +81,6 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::RefreshCrashRestore() {
     signals_->SetCrashRestore(session_->OutputFd(), session_->RestoreBytes(),
                               session_->OriginalModes());
-}
-
-void TerminalConsole::AddTerminalKeys() {
-    auto add = [this](const TerminfoKey& key) {
-        if (auto sequence = StringCapability(key.Name)) {
-            decoder_.AddSequence(*sequence,
-                                 key.Scan ? ExtendedKey(key.Scan) : std::string(1, key.Character));
-        }
-    };
-    for (const TerminfoKey& key : kTerminfoKeys) add(key);
 }
 
 int TerminalConsole::AdapterCode() const {
@@ -378,7 +326,7 @@ void TerminalConsole::AwaitReplies() {
     }
 }
 
-std::unique_ptr<TerminalConsole> OpenTerminalConsole(std::string& whyNot) {
+std::unique_ptr<Console> OpenTerminal(std::string& whyNot) {
     return OpenTerminalConsole(TerminalOptions{}, whyNot);
 }
 

@@ -1,5 +1,5 @@
 // Lays out the too-small notice.
-#include "console/terminal_notice.h"
+#include "console/terminal/output/terminal_notice.h"
 
 #include <algorithm>
 #include <sstream>

@@ -11,19 +11,16 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/descriptor_wait.h"
-#include "console/key_decoder.h"
-#include "console/speaker.h"
-#include "console/spooler_printer.h"
-#include "console/terminal_renderer.h"
-#include "console/terminal_session.h"
-#include "console/terminal_signals.h"
+#include "console/devices/speaker.h"
+#include "console/devices/spooler_printer.h"
+#include "console/terminal.h"
+#include "console/terminal/descriptor_wait.h"
+#include "console/terminal/input/key_decoder.h"
+#include "console/terminal/output/terminal_renderer.h"
+#include "console/terminal/terminal_session.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
-
-// Thrown from a key read when the terminal has gone away (hung up, closed, reads failing). It
-// is no std::exception, so no error trap of the program takes it for a numbered error.
-struct TerminalLost {};
 
 class TerminalConsole : public Console {
  public:
@@ -52,7 +49,6 @@ class TerminalConsole : public Console {
     void LookAtFileChanges();
     void ThrowIfTerminalGone();
     void ReadInput();
-    void AddTerminalKeys();
     void RefreshCrashRestore();
     std::optional<std::string> NextKey();
     void AwaitReplies();
@@ -76,10 +72,6 @@ class TerminalConsole : public Console {
     int changesNumber_ = -1;
     bool changesLookedAt_ = false;  // during this look for a key
 };
-
-// Takes over the terminal on standard input and output. Nothing, and the reason in one line,
-// when there is no terminal (standard input or output is none, TERM is unset or unknown).
-std::unique_ptr<TerminalConsole> OpenTerminalConsole(std::string& whyNot);
 
 // The same over given descriptors, a given TERM and, where the output is no terminal, a given
 // size (for measuring what is sent).

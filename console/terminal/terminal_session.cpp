@@ -1,5 +1,5 @@
 // The terminal session: taking the terminal over and giving it back.
-#include "console/terminal_session.h"
+#include "console/terminal/terminal_session.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/attributes.h"
+#include "console/terminal/output/attributes.h"
 
 namespace console {
 namespace {
@@ -42,8 +42,8 @@ bool KnowsAlternateScroll(std::string_view term) {
 // Terminals that take cursor styles (DECSCUSR) without saying so in terminfo (no Ss).
 bool KnowsCursorStyles(std::string_view term) {
     constexpr std::array<std::string_view, 10> kPrefixes = {
-        "xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty", "konsole", "wezterm",
-        "rxvt-unicode"};
+        "xterm", "tmux",      "vte",     "gnome",   "foot",
+        "kitty", "alacritty", "konsole", "wezterm", "rxvt-unicode"};
     for (std::string_view prefix : kPrefixes) {
         if (term.starts_with(prefix)) return true;
     }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/handle_files.h"
+#include "console/file_services.h"
 #include "console/string_space.h"
 
 namespace support {

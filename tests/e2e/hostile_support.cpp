@@ -146,9 +146,6 @@ std::string WindowDifference(const VtermScreen& screen, const std::vector<std::s
 
 bool FrameShown(const VtermScreen& screen) {
     // The corners are double lines in UTF-8 and the line-drawing set's single ones elsewhere.
-    // (Not the top right one: outside UTF-8 ncurses sends the border before it as one
-    // character and a repeat, and libvterm 0.1.4 loses a character written in the last column
-    // right after a repeat that ended before it.)
     auto corner = [&](int row, int column) { return screen.Cell(row, column).Shown() > 0x2500; };
     return corner(1, 1) && corner(24, 1) && corner(24, 80) &&
            screen.Text(1, 3, 11) == "[F3-Search]" && screen.Text(1, 33, 14) == "[ MANUAL.TXT ]" &&

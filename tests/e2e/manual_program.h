@@ -23,7 +23,7 @@ inline SessionOptions ManualOptions(std::string term = "xterm-256color", PtySize
     return options;
 }
 
-// Colours each terminfo entry offers, as ncurses reads it.
+// Colours each terminfo entry offers.
 inline int TerminalColours(const std::string& term) { return term == "linux" ? 8 : 256; }
 
 }  // namespace e2e

@@ -16,7 +16,7 @@ namespace {
 
 // What a line carries, and the bytes that must not appear in the raw output: the command as a
 // terminal would take it, with the line's own text after it, so that the program's own
-// commands (ncurses clears the screen with CSI 2 J too) do not count.
+// commands (the program clears the screen with CSI 2 J too) do not count.
 struct Command {
     const char* Name;
     std::string Bytes;

@@ -8,7 +8,6 @@
 #include "tests/e2e/key_bytes.h"
 
 // Last: term.h defines macros with short common names.
-#include <curses.h>
 #include <term.h>
 
 namespace e2e {

@@ -45,9 +45,9 @@ bool ErrorScreenShown(const VtermScreen& screen) {
 }
 
 // The program starts in light grey on black (PC colour 7 on 0) and the error screen keeps the
-// colours it finds. Through ncurses they arrive as explicit colours (SGR 37;40), under 256- and
-// 8-colour terminfos alike, not as the terminal's default colours: a terminal with a light
-// theme still shows the screen grey on black.
+// colours it finds. They arrive as explicit colours (SGR 37;40), under 256- and 8-colour
+// terminfos alike, not as the terminal's default colours: a terminal with a light theme still
+// shows the screen grey on black.
 std::string StartColourMismatch(const ScreenCell& cell, int terminalColours) {
     return ColourMismatch(cell, 7, 0, terminalColours);
 }

@@ -79,7 +79,7 @@ std::string WaitingRun::Reach() {
         };
     };
     if (!s.WaitFor(window(0))) return "no first page";
-    // A one-line scroll: ncurses saves and restores the cursor around its scroll region.
+    // A one-line scroll: the terminal moves the window's rows.
     s.Press(Key::Down);
     if (!s.WaitFor(window(1))) return "Down did not scroll";
     if (moment_ == Moment::SearchPrompt) {

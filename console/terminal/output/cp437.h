@@ -1,6 +1,6 @@
 // Code page 437, the PC's character set, and the ways the terminal shows it: every byte as its
 // Unicode glyph in a UTF-8 locale, or as a line-drawing or ASCII stand-in in any other locale.
-// The tables are pure data; the terminal code turns a stand-in into a curses character.
+// The tables are pure data; the screen writer turns a stand-in into the terminal's bytes.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 
 namespace console::emulation {
 
-// Curses colour numbers of the PC's 16 colours, in the PC's order (blue is curses 4, red 1,
+// Terminal (ANSI) colour numbers of the PC's 16 colours, in the PC's order (blue is 4, red 1,
 // brown is dark yellow 3, cyan 6; 8 to 15 the bright forms).
 constexpr int kPcInCurses[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
@@ -241,7 +241,7 @@ class EmulatedTerminal {
         return {};
     }
 
-    // Colours as curses numbers and the attributes that show, as text. A blank shows only its
+    // Colours as terminal colour numbers and the attributes that show, as text. A blank shows only its
     // background (and reverse video, in monochrome).
     static std::string Look(const VTermScreenCell& cell, Shades shades, bool blank) {
         int foreground = ForegroundIndex(cell);

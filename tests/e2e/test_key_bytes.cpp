@@ -36,7 +36,7 @@ class Terminfo {
  public:
     explicit Terminfo(const char* term) {
         int error = 0;
-        if (setupterm(term, -1, &error) == OK) entry_ = cur_term;
+        if (setupterm(term, -1, &error) == 0) entry_ = cur_term;  // 0 is OK
     }
     ~Terminfo() {
         if (entry_ != nullptr) del_curterm(entry_);

@@ -59,14 +59,14 @@ ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, bool uni
     BuildGlyphs(unicode);
 }
 
-// Outside UTF-8 a glyph comes from the line-drawing set where the terminal's set (acsc: pairs
-// of a VT100 letter and the byte the terminal takes for it) holds it.
+// Outside UTF-8 a glyph comes from the line-drawing set where the terminal draws it (acsc:
+// pairs of a VT100 letter and the byte the terminal takes for it).
 void ScreenWriter::BuildGlyphs(bool unicode) {
     std::array<char, 128> lineDrawing{};
     if (!unicode) {
-        enterLineDrawing_ = CapabilityBytes("smacs");
-        leaveLineDrawing_ = CapabilityBytes("rmacs");
-        std::string pairs = StringCapability("acsc").value_or("");
+        enterLineDrawing_ = controls_.EnterLineDrawing;
+        leaveLineDrawing_ = controls_.LeaveLineDrawing;
+        const std::string& pairs = controls_.LineDrawingPairs;
         for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
             auto letter = static_cast<unsigned char>(pairs[at]);
             if (letter < lineDrawing.size()) lineDrawing[letter] = pairs[at + 1];

@@ -10,6 +10,28 @@ namespace console {
 namespace {
 
 TERMINAL* loaded = nullptr;
+std::string loadedName;
+
+// The PC's own console sets (the Linux console, PC ANSI terminals) draw the arrows and the
+// block of their line-drawing sets; elsewhere those letters lie outside the VT100's set, and
+// multiplexers that claim them (screen, tmux) show the plain letters instead.
+bool DrawsPcLineDrawing(std::string_view term) {
+    for (std::string_view prefix : {"linux", "ansi", "pcansi", "cons25"}) {
+        if (term.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+// The pairs of acsc (a VT100 letter, the byte the terminal takes for it) that the terminal
+// draws: the VT100's set from ` to ~, and the PC's arrows and block where it draws them.
+std::string DrawnLineDrawingPairs(const std::string& pairs) {
+    const bool pc = DrawsPcLineDrawing(loadedName);
+    std::string drawn;
+    for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
+        if (pc || (pairs[at] >= '`' && pairs[at] <= '~')) drawn += pairs.substr(at, 2);
+    }
+    return drawn;
+}
 
 std::string* collected = nullptr;
 
@@ -58,6 +80,7 @@ bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNo
         return false;
     }
     loaded = cur_term;
+    loadedName = term;
     return true;
 }
 
@@ -126,6 +149,9 @@ TerminalControls LoadTerminalControls() {
     controls.ScrollRegion = CapabilityFormat(Template("csr"));
     controls.ScrollForward = CapabilityBytes("ind");
     controls.ScrollReverse = CapabilityBytes("ri");
+    controls.LineDrawingPairs = DrawnLineDrawingPairs(Template("acsc"));
+    controls.EnterLineDrawing = CapabilityBytes("smacs");
+    controls.LeaveLineDrawing = CapabilityBytes("rmacs");
     controls.BackColorErase = FlagCapability("bce");
     controls.PendingWrap = FlagCapability("xenl");
     controls.AutoMargins = FlagCapability("am");

@@ -75,6 +75,9 @@ struct TerminalControls {
     CapabilityFormat ScrollRegion;   // csr: top row, bottom row
     std::string ScrollForward;       // ind: at the region's bottom row
     std::string ScrollReverse;       // ri: at the region's top row
+    std::string LineDrawingPairs;    // acsc, the pairs the terminal draws: letter, its byte
+    std::string EnterLineDrawing;    // smacs
+    std::string LeaveLineDrawing;    // rmacs
     bool BackColorErase = false;     // bce: erased cells take the current background
     bool PendingWrap = false;        // xenl: the last column leaves the cursor there
     bool AutoMargins = false;        // am: writing the last column moves to the next row

@@ -184,5 +184,27 @@ TEST(TerminalOutput, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
     }
 }
 
+// The arrows and the block are in the line-drawing sets of the PC's own consoles only: the
+// Linux console draws them from its set, while screen, whose description claims them too,
+// would show the plain letters; there they are ASCII.
+TEST(TerminalOutput, ArrowsFromTheLineDrawingSetOnlyWhereTheTerminalDrawsThem) {
+    const std::uint8_t bytes[] = {0x18, 0x19, 0x1A, 0x1B, 0xDB, 0x04};
+    {
+        EmulatedTerminal terminal("screen", 25, 80, false);
+        for (int i = 0; i < 6; ++i) terminal.Put(3, 1 + i, bytes[i], 0x1F);
+        terminal.Present();
+        const char32_t expected[] = {U'^', U'v', U'>', U'<', U'#', U'◆'};
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(terminal.Character(3, 1 + i), expected[i]);
+        }
+    }
+    EmulatedTerminal terminal("linux", 25, 80, false);
+    for (int i = 0; i < 6; ++i) terminal.Put(3, 1 + i, bytes[i], 0x1F);
+    // The Linux console's set: shift out (^N), then the letters of the arrows, the block and the
+    // diamond.
+    EXPECT_NE(terminal.Present().find("\x0e-.+,0`"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace console

@@ -325,5 +325,54 @@ TEST(KeyDecoder, TerminalDescriptionSequencesComeFirst) {
     EXPECT_EQ(decoder.Next(1010), Ext(62));
 }
 
+// The terminal's answers to the cursor questions come among the keys (xterm's form of each);
+// they are set aside whole and never become keys, while the keys around them stay keys.
+TEST(KeyDecoder, TheTerminalsRepliesAreSetAsideAndAreNoKeys) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        Keys Expected;
+        std::vector<std::string> Replies;
+    };
+    const std::string style = "\x1bP1$r4 q\x1b\\";
+    const std::string blink = "\x1b[?12;2$y";
+    const std::string attributes = "\x1b[?64;1;2;6;9;15;18;21;22c";
+    const Case cases[] = {
+        {"all three", style + blink + attributes, {}, {style, blink, attributes}},
+        {"among keys",
+         "a" + style + "\x1bOB" + attributes + "b",
+         {"a", Ext(80), "b"},
+         {style, attributes}},
+        {"after Escape", "\x1b" + style, {"\x1b"}, {style}},
+        {"a refused question", "\x1bP0$r\x1b\\", {}, {"\x1bP0$r\x1b\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        KeyDecoder decoder;
+        decoder.ExpectReplies(true);
+        EXPECT_EQ(DecodeAll(decoder, c.Bytes), c.Expected);
+        EXPECT_EQ(decoder.TakeReplies(), c.Replies);
+        EXPECT_TRUE(decoder.TakeReplies().empty());
+    }
+}
+
+TEST(KeyDecoder, AReplySplitAcrossReadsStaysOneReply) {
+    KeyDecoder decoder;
+    decoder.ExpectReplies(true);
+    decoder.Feed("\x1bP1$r", 0);
+    // Longer than a key's bytes may take, shorter than a reply may.
+    EXPECT_EQ(decoder.Next(100), std::nullopt);
+    decoder.Feed("2 q\x1b\\x", 150);
+    EXPECT_EQ(decoder.Next(150), "x");
+    EXPECT_EQ(decoder.TakeReplies(), std::vector<std::string>{"\x1bP1$r2 q\x1b\\"});
+}
+
+// Once no reply is awaited, ESC P is Alt+P again (its scan code 25).
+TEST(KeyDecoder, EscPIsAltPWhenNoReplyIsAwaited) {
+    KeyDecoder decoder;
+    EXPECT_EQ(DecodeAll(decoder, "\x1bP"), Keys{Ext(25)});
+    EXPECT_TRUE(decoder.TakeReplies().empty());
+}
+
 }  // namespace
 }  // namespace console

@@ -110,7 +110,7 @@ struct BadInput {
     int TopLineAfterEnd = 0;  // when not 0: End shows this line at the top
     bool AsNobody = false;    // the file must be unreadable to the program
     // Whether the window's text is compared with the reference reader's lines, which expands
-    // no tabs and keeps every Ctrl-Z.
+    // no tabs.
     bool TextCompared = true;
 };
 

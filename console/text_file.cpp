@@ -1,6 +1,6 @@
-// Sequential text file number 1. Lines end at CR, an LF right after the CR belongs to that
-// line end, and Ctrl-Z (26) ends the text: nothing after it is ever read. The file is read in
-// blocks of the buffer's size.
+// Sequential text file number 1. A line ends at CR LF, at a CR that no LF follows, or at an
+// LF, and Ctrl-Z (26) ends the text: nothing after it is ever read. The file is read in blocks
+// of the buffer's size.
 #include "console/text_file.h"
 
 #include <algorithm>
@@ -102,8 +102,9 @@ String TextFile::LineInput() {
     for (;;) {
         if (begin_ == end_ && !Fill()) return line;  // the last line has no line end
         char* start = buffer_ + begin_;
-        const char* stop = std::find_if(
-            start, buffer_ + end_, [](char c) { return c == kCarriageReturn || c == kEndOfText; });
+        const char* stop = std::find_if(start, buffer_ + end_, [](char c) {
+            return c == kCarriageReturn || c == kLineFeed || c == kEndOfText;
+        });
         std::size_t length = static_cast<std::size_t>(stop - start);
         if (line.size() + length > kMaxStringLength) throw NumberedError(err::kOutOfStringSpace);
         line.append(start, length);
@@ -113,7 +114,8 @@ String TextFile::LineInput() {
             sawCtrlZ_ = true;
             return line;
         }
-        ++begin_;  // the CR
+        if (buffer_[begin_++] == kLineFeed) return line;
+        // A CR: an LF right after it, also at the start of the next block, belongs to it.
         if (begin_ == end_) Fill();
         if (begin_ < end_ && buffer_[begin_] == kLineFeed) ++begin_;
         return line;

@@ -1,5 +1,5 @@
 // Sequential text file reading, as the print job and the shell's existence check use it.
-// Lines end at CR; an LF right after the CR is dropped; Ctrl-Z ends a text file.
+// A line ends at CR LF, at a CR that no LF follows, or at an LF; Ctrl-Z ends a text file.
 #pragma once
 
 #include <string_view>

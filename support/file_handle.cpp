@@ -26,10 +26,11 @@ constexpr int kDosSharingViolation = 32;
 constexpr std::size_t kNameBufferLength = 64;  // and the zero byte behind it
 constexpr std::int16_t kLastStandardHandle = 4;
 constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
 constexpr char kEndMark = 26;  // Ctrl-Z
 
 std::int16_t fileError = 0;
-std::int16_t droppedEndMark = 0;
+std::int32_t bytesTaken = 0;
 
 void SetCode(int dosCode) { fileError = DosErrorNumber(dosCode); }
 
@@ -55,10 +56,10 @@ bool Seek(std::int16_t handle, std::int64_t offset, console::SeekFrom from,
     return Succeeded(console::SeekHandle(handle, offset, from, position));
 }
 
-// Moves the file from just after the n bytes read to two bytes after the carriage return at
-// index k; a move of 0 is no move. A device failure abandons the read.
-bool SkipLineEnd(std::int16_t handle, std::size_t k, std::size_t n) {
-    std::int64_t move = static_cast<std::int64_t>(k) + 2 - static_cast<std::int64_t>(n);
+// Moves the file from just after the n bytes read to `to`, an index into them (n is just
+// after the last); a move of 0 is no move. A device failure abandons the read.
+bool MoveWithinBlock(std::int16_t handle, std::size_t to, std::size_t n) {
+    std::int64_t move = static_cast<std::int64_t>(to) - static_cast<std::int64_t>(n);
     if (move == 0) return true;
     std::int64_t position = 0;
     console::OsStatus status =
@@ -67,18 +68,44 @@ bool SkipLineEnd(std::int16_t handle, std::size_t k, std::size_t n) {
     return !IsCritical(status);
 }
 
-// The bytes kept of a block of n bytes read: those before the first carriage return, without
-// one Ctrl-Z at their end. Sets `found` when there was a carriage return.
-std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::size_t& cr) {
-    const char* end = buffer.data() + n;
-    const char* hit = std::find(buffer.data(), end, kCarriageReturn);
-    found = hit != end;
-    cr = static_cast<std::size_t>(hit - buffer.data());
-    std::size_t kept = cr;
-    if (kept > 0 && buffer[kept - 1] == kEndMark) {
-        --kept;
-        droppedEndMark = -1;
+// A CR was the block's last byte: an LF as the next byte of the file belongs to its line end
+// and is passed over, any other byte is left for the next read. A device failure abandons the
+// read.
+bool PassOverLineFeedAfterBlock(std::int16_t handle, std::size_t& taken) {
+    char next = 0;
+    std::size_t n = 0;
+    console::OsStatus status = console::ReadHandle(handle, &next, 1, n);
+    if (!Succeeded(status)) return !IsCritical(status);
+    if (n == 0) return true;
+    if (next == kLineFeed) {
+        ++taken;
+        return true;
     }
+    return MoveWithinBlock(handle, 0, 1);
+}
+
+// Where the line end at index k of a block of n bytes ends: just after its LF, after a CR that
+// no LF follows, or after a CR LF. A CR that ends the block looks at the file's next byte.
+bool PassOverLineEnd(std::int16_t handle, const String& buffer, std::size_t k, std::size_t n,
+                     std::size_t& taken) {
+    taken = k + 1;
+    if (buffer[k] == kCarriageReturn) {
+        if (k + 1 == n) return PassOverLineFeedAfterBlock(handle, taken);
+        if (buffer[k + 1] == kLineFeed) ++taken;
+    }
+    return MoveWithinBlock(handle, taken, n);
+}
+
+// The bytes kept of a block of n bytes read: those before the first line-end byte (CR or LF),
+// without one Ctrl-Z at their end. Sets `found` when there was a line end, at index `end`.
+std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::size_t& end) {
+    const char* stop = buffer.data() + n;
+    const char* hit = std::find_if(buffer.data(), stop,
+                                   [](char c) { return c == kCarriageReturn || c == kLineFeed; });
+    found = hit != stop;
+    end = static_cast<std::size_t>(hit - buffer.data());
+    std::size_t kept = end;
+    if (kept > 0 && buffer[kept - 1] == kEndMark) --kept;
     return kept;
 }
 
@@ -132,7 +159,7 @@ void FileClose(std::int16_t handle) {
 
 String FileReadBlock(std::int16_t handle, String& buffer) {
     fileError = 0;
-    droppedEndMark = 0;
+    bytesTaken = 0;
     if (buffer.empty()) {
         SetCode(kCodeLineGoesOn);
         return String();
@@ -144,9 +171,11 @@ String FileReadBlock(std::int16_t handle, String& buffer) {
         return String();
     }
     bool found = false;
-    std::size_t cr = 0;
-    std::size_t kept = KeptLength(buffer, n, found, cr);
-    if (found && !SkipLineEnd(handle, cr, n)) return String();
+    std::size_t end = 0;
+    std::size_t kept = KeptLength(buffer, n, found, end);
+    std::size_t taken = n;
+    if (found && !PassOverLineEnd(handle, buffer, end, n, taken)) return String();
+    bytesTaken = static_cast<std::int32_t>(taken);
     if (kept == 0) return String();
     if (!found && n == buffer.size()) SetCode(kCodeLineGoesOn);
     try {
@@ -200,6 +229,6 @@ void FileSeek(std::int16_t handle, std::int32_t position) {
 std::int16_t FileFailed() { return fileError != 0 ? -1 : 0; }
 std::int16_t FileErrorCode() { return fileError; }
 void SetFileError(std::int16_t number) { fileError = number; }
-std::int16_t FileDroppedEndMark() { return droppedEndMark; }
+std::int32_t FileBytesTaken() { return bytesTaken; }
 
 }  // namespace support

@@ -36,9 +36,10 @@ void FileOpen(std::string_view name, std::int16_t& handle);
 // Handles 0 to 4 are the standard devices and are never closed (52).
 void FileClose(std::int16_t handle);
 // Reads as many bytes as the buffer is long (its bytes are overwritten by what was read) and
-// returns those before the first carriage return, leaving the file two bytes after it. A full
-// block without a carriage return sets 83 (the line goes on), nothing left to read 62. One
-// Ctrl-Z at the end of the returned bytes is dropped.
+// returns those before the first line end, leaving the file just after it. A line ends at
+// CR LF, at a CR that no LF follows, or at an LF; a CR that is the block's last byte takes an
+// LF that comes next in the file along. A full block without a line end sets 83 (the line goes
+// on), nothing left to read 62. One Ctrl-Z at the end of the returned bytes is dropped.
 String FileReadBlock(std::int16_t handle, String& buffer);
 // -1 when no byte can be read at the current position (or the test fails), else 0; the
 // position is unchanged.
@@ -53,8 +54,9 @@ std::int16_t FileFailed();
 std::int16_t FileErrorCode();
 void SetFileError(std::int16_t number);
 
-// -1 when the last FileReadBlock dropped a Ctrl-Z from the end of the bytes it returned, so
-// that a caller counting the bytes a line takes in the file can count that byte too.
-std::int16_t FileDroppedEndMark();
+// The bytes of the file that the last FileReadBlock passed: those it returned, a Ctrl-Z it
+// dropped and the line end it passed over (none, one or two bytes); 0 when it failed. A caller
+// adds them up to find where the next line starts.
+std::int32_t FileBytesTaken();
 
 }  // namespace support

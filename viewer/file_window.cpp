@@ -17,7 +17,6 @@ namespace viewer {
 namespace {
 
 constexpr std::int16_t kLineGoesOn = 83;
-constexpr std::int32_t kLineEndBytes = 2;  // the carriage return and the byte after it
 
 bool LineHasEntry(std::int16_t line) {
     return line >= 1 && line <= State().IndexCapacity &&
@@ -62,12 +61,11 @@ void MemoryGuard() {
 console::String ReadWholeLine() {
     ViewerState& s = State();
     console::String result;
-    s.RawLineLength = 0;
+    s.LineBytesInFile = 0;
     do {
         MemoryGuard();
         console::String piece = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
-        s.RawLineLength += static_cast<std::int32_t>(piece.size());
-        if (support::FileDroppedEndMark() != 0) ++s.RawLineLength;
+        s.LineBytesInFile += support::FileBytesTaken();
         if (result.empty()) {
             result = std::move(piece);
         } else {
@@ -91,7 +89,7 @@ void RecordNextLineStart(std::int16_t line) {
     if (line < 1 || line >= s.IndexCapacity || !LineHasEntry(static_cast<std::int16_t>(line + 1)))
         return;
     std::size_t k = static_cast<std::size_t>(line);
-    s.LineOffsetTable[k + 1] = s.LineOffsetTable[k] + s.RawLineLength + kLineEndBytes;
+    s.LineOffsetTable[k + 1] = s.LineOffsetTable[k] + s.LineBytesInFile;
 }
 
 void PrepareAndMeasure(console::String& line) {

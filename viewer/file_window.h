@@ -32,16 +32,16 @@ void MemoryGuard();
 
 // The line that starts at the current file position, joined from its pieces, with the memory
 // guard before each. The file is left at the start of the following line (or at the end).
-// Sets RawLineLength.
+// Sets LineBytesInFile.
 console::String ReadWholeLine();
 // WindowLines(FillSlot) = ReadWholeLine; IndexedLines = MaxInt(IndexedLines, FillSlot). The
 // line is neither prepared nor its end recorded: the caller does both.
 void ReadWindowLine();
-// LineOffsetTable(line + 1) = LineOffsetTable(line) + RawLineLength + 2: records where the
-// line after `line` starts, once `line` has just been read by ReadWholeLine or ReadWindowLine
-// (the 2 stands for the carriage return and the byte after it). Every reader in file order
-// records through it, so that reading in file order and reading from the table always give
-// the same next line. line is 1 to IndexCapacity - 1.
+// LineOffsetTable(line + 1) = LineOffsetTable(line) + LineBytesInFile: records where the line
+// after `line` starts, the byte after its line end (CR LF, a lone CR or an LF), once `line`
+// has just been read by ReadWholeLine or ReadWindowLine. Every reader in file order records
+// through it, so that reading in file order and reading from the table always give the same
+// next line. line is 1 to IndexCapacity - 1.
 void RecordNextLineStart(std::int16_t line);
 // Prepares a line with the viewer's Filter and raises LongestLine to its length.
 void PrepareAndMeasure(console::String& line);

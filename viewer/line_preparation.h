@@ -11,7 +11,8 @@ namespace viewer {
 
 // Text with every tab replaced by the blanks that bring the next character onto the next tab
 // stop (positions 1, 1 + TabWidth, 1 + 2 TabWidth, ... counted from the line's first
-// character). A line with a tab is cut at its first character of code 0. TabWidth >= 1.
+// character). A line with a tab is cut at its first character of code 0. TabWidth >= 1. An
+// expansion longer than a string can be (32,767 characters) throws std::length_error.
 console::String ExpandTabs(const console::String& Text, std::int16_t TabWidth);
 
 // Replaces Text by its prepared form: tabs expanded at width 8, then, when Filter is not 0,

@@ -42,10 +42,11 @@ struct ViewerState {
     // The file window's own fields.
     std::int16_t FillSlot = 0;  // the slot that ReadWindowLine fills
     console::String IndexLine;  // the line the indexer read last, prepared
-    // Bytes that the last ReadWholeLine took from the file in front of the line end: its
-    // length plus every Ctrl-Z that the block reads dropped. A line may hold 32,767 characters
-    // and still have dropped some, hence 32 bits.
-    std::int32_t RawLineLength = 0;
+    // Bytes that the last ReadWholeLine took from the file: the line's characters, every
+    // Ctrl-Z that the block reads dropped, and its line end (two bytes for CR LF, one for a
+    // lone CR or an LF, none at the end of the file). A line may hold 32,767 characters and
+    // still have dropped some, hence 32 bits.
+    std::int32_t LineBytesInFile = 0;
 
     // The arguments of the ViewDocument call in progress, under their own names: the viewer's
     // routines read them here. ViewArguments puts them in place for the length of a call.

@@ -11,15 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/reference_document.h"
 #include "tests/e2e/cp437_reference.h"
 #include "tests/e2e/screen_checks.h"
 
 namespace e2e {
 namespace {
-
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kCtrlZ = 26;
 
 constexpr std::array<std::string_view, 4> kMemoryLines = {
     "Sorry, I can't find enough memory to display the   ",
@@ -79,29 +76,11 @@ std::string NumberedDocument(int count, std::string_view lineEnd) {
 }
 
 std::vector<std::string> ViewerLines(std::string_view bytes, std::size_t count) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size() && lines.size() < count) {
-        std::size_t end = bytes.find(kCarriageReturn, at);
-        if (end == std::string_view::npos) end = bytes.size();
-        lines.emplace_back(bytes.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
+    return testing_support::ReferenceTexts(bytes, count);
 }
 
 std::vector<std::string> PrintLines(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find(kCtrlZ));
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find(kCarriageReturn, at);
-        if (end == std::string_view::npos) end = bytes.size();
-        lines.emplace_back(bytes.substr(at, end - at));
-        at = end + 1;
-        if (at < bytes.size() && bytes[at] == kLineFeed) ++at;
-    }
-    return lines;
+    return testing_support::ReferencePrintLines(bytes);
 }
 
 std::string PrintedStart(std::string_view bytes) {

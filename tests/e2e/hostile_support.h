@@ -27,11 +27,11 @@ constexpr int kTextColumns = 78;
 std::string NumberedLine(int k);
 std::string NumberedDocument(int count, std::string_view lineEnd = "\r\n");
 
-// The document's lines as the viewer reads them: a line ends at a carriage return, and the
-// byte after it belongs to the line end, whatever it is. Up to `count` lines.
+// The document's lines as the viewer reads them (tests/common's reference reading): a line
+// ends at CR LF, a lone CR or an LF. Up to `count` lines.
 std::vector<std::string> ViewerLines(std::string_view bytes, std::size_t count);
-// The lines as a sequential text file gives them to the print job: a carriage return ends a
-// line, a line feed right after it is dropped with it, and Ctrl-Z ends the text.
+// The lines as a sequential text file gives them to the print job: a line ends the same way,
+// and Ctrl-Z ends the text.
 std::vector<std::string> PrintLines(std::string_view bytes);
 
 // The start of the print job for a file: the four lines of the top margin, then up to 58 of

@@ -110,7 +110,7 @@ struct BadInput {
     int TopLineAfterEnd = 0;  // when not 0: End shows this line at the top
     bool AsNobody = false;    // the file must be unreadable to the program
     // Whether the window's text is compared with the reference reader's lines, which expands
-    // no tabs and keeps every Ctrl-Z.
+    // no tabs.
     bool TextCompared = true;
 };
 
@@ -145,6 +145,15 @@ const BadInput kBadInputs[] = {
     // 5000 tabs grow to 40,000 blanks, more than a string holds.
     {"LineOfTabs", [](const fs::path& p) { return Text(p, std::string(5000, '\t') + "\r\n"); },
      Outcome::MemoryScreen, Print::Printed},
+    // 2,185 times seven letters and a tab: 17,480 characters before and after the expansion,
+    // which fits in a string, although room for every tab to become 8 blanks would not.
+    {"LongTabbedLineThatFits",
+     [](const fs::path& p) {
+         std::string line;
+         for (int k = 0; k < 2185; ++k) line += "abcdefg\t";
+         return Text(p, "first\r\n" + line + "\r\nlast\r\n");
+     },
+     Outcome::Viewer, Print::Printed, 0, false, false},
     {"HundredThousandLines", [](const fs::path& p) { return Text(p, NumberedDocument(100000)); },
      Outcome::Viewer, Print::MemoryScreen, 678},
     {"LineFeedsOnly", [](const fs::path& p) { return Text(p, NumberedDocument(40, "\n")); },

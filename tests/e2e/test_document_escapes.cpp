@@ -72,7 +72,6 @@ const std::vector<Command>& Commands() {
          "0;OWNED\xc2\x9c"},
         {"UTF-8 NEL", "\xc2\x85"},
         {"bell backspace feed shift", "\x07\x08\x0b\x0c\x0e\x0f\x7f\x18"},
-        {"line feed without CR", "\x0a"},
         {"every C1 byte", EveryC1(false)},
         {"every C1 in UTF-8", EveryC1(true)},
     };

@@ -2,6 +2,7 @@
 // code page 437 table, not from the program's routines.
 #include "tests/e2e/viewer_model.h"
 
+#include "tests/common/reference_document.h"
 #include "tests/e2e/cp437_reference.h"
 #include "tests/e2e/screen_checks.h"
 
@@ -80,21 +81,8 @@ const std::string kTopBorder = Glyph(201) + Glyph(205) + "[F3-Search]" + Repeat(
                                "[ MANUAL.TXT ]" + Repeat(205, 33) + Glyph(187);
 
 std::vector<std::string> ReadDocumentLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            lines.push_back(line);
-            line.clear();
-            ++i;
-        } else if (c == '\t') {
-            line.append(kTabWidth - line.size() % kTabWidth, ' ');
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
+    std::vector<std::string> lines = testing_support::ReferenceTexts(bytes);
+    for (std::string& line : lines) line = testing_support::ReferenceExpand(line, kTabWidth);
     return lines;
 }
 

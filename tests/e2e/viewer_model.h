@@ -47,8 +47,9 @@ constexpr PcColour kShadowColour{8, 0};
 extern const std::string kKeyHelpLine;
 extern const std::string kTopBorder;
 
-// The document's lines as the window shows them: split where a carriage return and a line feed
-// end a line, tabs turned into blanks up to stops every 8 characters. Bytes stay bytes.
+// The document's lines as the window shows them: split where CR LF, a lone CR or an LF ends a
+// line (tests/common's reference reading), tabs turned into blanks up to stops every 8
+// characters. Bytes stay bytes.
 std::vector<std::string> ReadDocumentLines(std::string_view bytes);
 
 // Window columns from leftColumn (from 1) of one line, width cells, blanks past its end, each

@@ -1,8 +1,9 @@
 // File access by handle over arbitrary file contents: any sequence of block reads (with a read
 // buffer of any length), end-of-file tests, moves of the file position and length queries gives
-// exactly what a model of the same bytes gives: the bytes before the first carriage return of
-// the block, the position two bytes after it, 83 for a full block without one, 62 at the end,
-// one Ctrl-Z dropped from the end of what is returned.
+// exactly what a model of the same bytes gives: the bytes before the block's first line end
+// (CR LF, a lone CR or an LF, whose LF may lie past the block), the position just after that
+// line end, 83 for a full block without one, 62 at the end, one Ctrl-Z dropped from the end of
+// what is returned, and the bytes each read passed.
 //
 // Input: the file's bytes first; from the end, the buffer length and the operations.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/reference_document.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "support/file_handle.h"
@@ -30,6 +32,7 @@ struct FileModel {
     struct Block {
         std::string Text;
         int Error = 0;
+        std::size_t Taken = 0;  // the bytes the read passed
     };
 
     Block Read(std::size_t length) {
@@ -37,13 +40,15 @@ struct FileModel {
         std::size_t pos = static_cast<std::size_t>(Position);
         if (pos >= Bytes.size()) return {"", 62};
         std::string_view block = std::string_view(Bytes).substr(pos, length);
-        std::size_t cr = block.find('\r');
-        bool found = cr != std::string_view::npos;
-        std::string_view kept = found ? block.substr(0, cr) : block;
-        Position += static_cast<std::int64_t>(found ? cr + 2 : block.size());
+        std::size_t end = block.find_first_of("\r\n");
+        bool found = end != std::string_view::npos;
+        std::string_view kept = found ? block.substr(0, end) : block;
+        std::size_t taken =
+            found ? end + testing_support::LineEndLength(Bytes, pos + end) : block.size();
+        Position += static_cast<std::int64_t>(taken);
         if (!kept.empty() && kept.back() == kCtrlZ) kept.remove_suffix(1);
-        if (kept.empty()) return {"", 0};
-        return {std::string(kept), !found && block.size() == length ? 83 : 0};
+        if (kept.empty()) return {"", 0, taken};
+        return {std::string(kept), !found && block.size() == length ? 83 : 0, taken};
     }
     bool AtEnd() const { return static_cast<std::size_t>(Position) >= Bytes.size(); }
 };
@@ -56,6 +61,8 @@ void CheckRead(FileModel& model, std::int16_t handle, console::String& buffer) {
                   "a block read returns the bytes before the carriage return");
     fuzz::Require(support::FileErrorCode() == expected.Error,
                   "a block read reports 83 for a full block, 62 at the end");
+    fuzz::Require(support::FileBytesTaken() == static_cast<std::int32_t>(expected.Taken),
+                  "a block read tells the bytes it passed, its line end among them");
     fuzz::Require(buffer.size() == length, "the read buffer keeps its length");
 }
 

@@ -4,7 +4,7 @@
 // reading of the same bytes, and the screen shows the window as the key loop repaints it.
 //
 // Input: the document's bytes come first; from the end, the geometry, the filter, how often the
-// bytes repeat, and the steps.
+// bytes repeat, which line ends they get, and the steps.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -164,9 +164,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     Geometry g = ChooseGeometry(input);
     auto repeats = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+    int lineEnds = input.ConsumeIntegralInRange(0, 3);
     std::vector<std::uint8_t> steps =
         input.ConsumeBytes<std::uint8_t>(2 * input.ConsumeIntegralInRange<std::size_t>(0, 40));
-    std::string bytes = input.ConsumeBytesAsString(kLongestDocument);
+    std::string bytes =
+        fuzz::WithLineEndStyle(input.ConsumeBytesAsString(kLongestDocument), lineEnds);
     std::string document = fuzz::RepeatedDocument(bytes, repeats, kLongestDocument);
     fuzz::WriteFuzzFile("MANUAL.TXT", document);
     fuzz::ReferenceDocument reference(document, fuzz::kReferenceLines);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/reference_document.h"
 #include "common/temp_folder.h"
 
 namespace fuzz {
@@ -19,6 +20,19 @@ std::string RepeatedDocument(std::string_view bytes, std::size_t times, std::siz
     for (std::size_t k = 0; k < times && document.size() < limit; ++k) document.append(bytes);
     if (document.size() > limit) document.resize(limit);
     return document;
+}
+
+std::string WithLineEndStyle(std::string_view bytes, int style) {
+    switch (style % 4) {
+        case 1:
+            return testing_support::WithLineEnds(bytes, "\n");
+        case 2:
+            return testing_support::WithLineEnds(bytes, "\r");
+        case 3:
+            return testing_support::WithMixedLineEnds(bytes);
+        default:
+            return std::string(bytes);
+    }
 }
 
 void WriteFuzzFile(std::string_view name, std::string_view bytes) { Folder().Write(name, bytes); }

@@ -1,13 +1,12 @@
 // Line preparation against a plain expansion that counts output columns: ExpandTabs with any
 // tab width and PrepareLine with and without the filter give exactly the reference text, for
-// lines of any bytes (tabs, NULs, line ends, codes from 128 on). A line whose expansion cannot
-// be made (its work string, sized for every tab at full width, would pass the longest string)
-// may fail with std::length_error; one that fits must not.
+// lines of any bytes (tabs, NULs, line ends, codes from 128 on). A line whose expansion is
+// longer than the longest string fails with std::length_error; one whose expansion fits must
+// not, however long its tabs could have made it.
 //
 // Input: the line's bytes first; from the end, the tab width, the filter and a repeat count.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -22,37 +21,30 @@
 
 namespace {
 
-std::size_t WorkStringLength(std::string_view text, std::size_t width) {
-    auto tabs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
-    return tabs == 0 ? text.size() : (width - 1) * tabs + text.size() + 1;
-}
-
 bool Fits(std::size_t length) { return length <= console::kMaxStringLength; }
 
 void CheckExpandTabs(const console::String& text, std::int16_t width) {
     std::string_view view(text.data(), text.size());
     const std::string expected = fuzz::ReferenceExpand(view, static_cast<std::size_t>(width));
-    const bool workFits = Fits(WorkStringLength(view, static_cast<std::size_t>(width)));
     try {
         console::String out = viewer::ExpandTabs(text, width);
         fuzz::Require(std::string_view(out.data(), out.size()) == expected,
                       "ExpandTabs matches the column-counting expansion");
     } catch (const std::length_error&) {
-        fuzz::Require(!workFits, "only an expansion too long for a string fails");
+        fuzz::Require(!Fits(expected.size()), "only an expansion too long for a string fails");
     }
 }
 
 void CheckPrepareLine(const console::String& original, bool filter) {
     std::string_view view(original.data(), original.size());
     const std::string expected = fuzz::ReferencePrepare(view, filter);
-    const bool workFits = Fits(WorkStringLength(view, 8));
     console::String text = original;
     try {
         viewer::PrepareLine(text, filter ? -1 : 0);
         fuzz::Require(std::string_view(text.data(), text.size()) == expected,
                       "PrepareLine matches the reference preparation");
     } catch (const std::length_error&) {
-        fuzz::Require(!workFits, "only a preparation too long for a string fails");
+        fuzz::Require(!Fits(expected.size()), "only a preparation too long for a string fails");
     }
 }
 

@@ -10,7 +10,8 @@
 // reading of the manual and a match on show is where the search says; every print job that reached
 // the printer is the file's complete printer output or that output up to a line where Q stopped it.
 //
-// Input: the manual's bytes first; from the end, the options, the keys and the order form.
+// Input: the manual's bytes first; from the end, the options (the line ends of both files among
+// them), the keys and the order form.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -101,6 +102,7 @@ struct Options {
     int FaultTimes = 1;
     std::uint16_t FaultLineChoice = 0;
     std::size_t Repeats = 1;
+    int LineEnds = 0;  // the files' CR LF ends as they are, or made LF, CR or mixed
     // The shell's geometry, or now and then another that ViewDocument takes.
     std::int16_t Width = 78;
     std::int16_t Height = 22;
@@ -118,6 +120,7 @@ Options ReadOptions(FuzzedDataProvider& input) {
     o.FaultTimes = input.ConsumeIntegralInRange(1, 3);
     o.FaultLineChoice = input.ConsumeIntegral<std::uint16_t>();
     o.Repeats = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+    o.LineEnds = input.ConsumeIntegralInRange(0, 3);
     if (flags & 0x40) {
         o.Width = input.ConsumeIntegralInRange<std::int16_t>(3, 78);
         o.Height = input.ConsumeIntegralInRange<std::int16_t>(1, 22);
@@ -236,11 +239,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, kMostKeys));
     std::string orderForm;
     if (o.OrderForm && !o.OrderFormIsManual) {
-        orderForm = input.ConsumeBytesAsString(
-            input.ConsumeIntegralInRange<std::size_t>(0, kLongestOrderForm));
+        orderForm = fuzz::WithLineEndStyle(
+            input.ConsumeBytesAsString(
+                input.ConsumeIntegralInRange<std::size_t>(0, kLongestOrderForm)),
+            o.LineEnds);
     }
-    std::string manual =
-        fuzz::RepeatedDocument(input.ConsumeRemainingBytesAsString(), o.Repeats, kLongestManual);
+    std::string manual = fuzz::RepeatedDocument(
+        fuzz::WithLineEndStyle(input.ConsumeRemainingBytesAsString(), o.LineEnds), o.Repeats,
+        kLongestManual);
     if (o.OrderFormIsManual) orderForm = manual;
 
     fuzz::WriteFuzzFile("MANUAL.TXT", manual);

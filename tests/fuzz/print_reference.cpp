@@ -2,26 +2,18 @@
 
 #include <algorithm>
 
+#include "common/reference_document.h"
+
 namespace fuzz {
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr std::size_t kLongestLine = 32767;
 constexpr std::size_t kLinesPerPage = 58;
 
 std::vector<std::string> TextLines(std::string_view bytes, bool& fits) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    fits = true;
-    while (pos < bytes.size() && bytes[pos] != kCtrlZ) {
-        std::size_t end =
-            std::min(bytes.find_first_of(std::string_view("\r\x1a", 2), pos), bytes.size());
-        lines.emplace_back(bytes.substr(pos, end - pos));
-        if (lines.back().size() > kLongestLine) fits = false;
-        if (end == bytes.size() || bytes[end] == kCtrlZ) break;
-        pos = end + 1;
-        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
-    }
+    std::vector<std::string> lines = testing_support::ReferencePrintLines(bytes);
+    fits = std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return line.size() <= kLongestLine; });
     return lines;
 }
 

@@ -1,8 +1,7 @@
 // The printer output of a print job, worked out from the file's bytes for the fuzz targets to
 // hold the printed jobs against: the file's lines as a sequential text reader gives them (a
-// line ends at a carriage return, which takes a line feed after it along; Ctrl-Z ends the
-// text), after a top margin of four empty lines, with the eight-line footer of page p after
-// text line 58 p.
+// line ends at CR LF, a lone CR or an LF; Ctrl-Z ends the text), after a top margin of four
+// empty lines, with the eight-line footer of page p after text line 58 p.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_document.h"
 #include "common/temp_folder.h"
 #include "console/numbered_error.h"
 #include "console/text_file.h"
@@ -20,28 +21,8 @@ namespace {
 
 using console::NumberedError;
 using console::TextFile;
+using testing_support::ReferencePrintLines;
 using testing_support::TempFolder;
-
-// The lines a DOS text reader gives: a line ends at CR, an LF straight after the CR goes with
-// it, Ctrl-Z ends the text, and bytes after the last line end make one more line.
-std::vector<std::string> ReferenceLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
-        if (bytes[i] == '\r') {
-            lines.push_back(line);
-            line.clear();
-            open = false;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += bytes[i];
-            open = true;
-        }
-    }
-    if (open) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> ReadAll(TextFile& file) {
     std::vector<std::string> lines;
@@ -58,7 +39,9 @@ int ErrorOf(const std::function<void()>& action) {
     return 0;
 }
 
-TEST(TextFileLines, SplitAsADosTextReaderDoes) {
+// A line ends at CR LF, at a CR that no LF follows, or at an LF; Ctrl-Z ends the text, and
+// bytes after the last line end make one more line.
+TEST(TextFileLines, SplitAtTheLineEndsOfEveryPlatform) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -76,14 +59,21 @@ TEST(TextFileLines, SplitAsADosTextReaderDoes) {
         {"empty file", "", {}},
         {"only Ctrl-Z", "\x1a", {}},
         {"empty lines", "\r\n\r\n", {"", ""}},
-        {"LF alone is part of the line", "a\nb\r\n", {"a\nb"}},
+        {"LF alone", "a\nb\r\n", {"a", "b"}},
+        {"LF ends", "one\ntwo\n", {"one", "two"}},
+        {"CR ends", "one\rtwo\r", {"one", "two"}},
+        {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         {"CR CR LF", "a\r\r\n", {"a", ""}},
+        {"LF LF", "a\n\nb", {"a", "", "b"}},
+        {"CR CR", "a\r\rb", {"a", "", "b"}},
+        {"LF CR", "a\n\rb", {"a", "", "b"}},
+        {"Ctrl-Z after an LF", "a\n\x1a\nb", {"a"}},
         {"bytes above 127 and tabs", "\xb3\tx\xff\r\n", {"\xb3\tx\xff"}},
     };
     TempFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(ReferenceLines(c.bytes), c.lines) << "the reference itself";
+        ASSERT_EQ(ReferencePrintLines(c.bytes), c.lines) << "the reference itself";
         folder.Write("case.txt", c.bytes);
         TextFile file;
         file.OpenInput("case.txt");
@@ -103,18 +93,22 @@ TEST(TextFileLines, MatchTheReferenceAcrossBlockBoundaries) {
             char byte = static_cast<char>(32 + next() % 224);
             bytes += byte == 26 ? 'z' : byte;
         }
-        bytes += (next() % 4 == 0) ? "\r" : "\r\n";
+        constexpr const char* kEnds[] = {"\r", "\r\n", "\n", "\r\n"};
+        bytes += kEnds[next() % 4];
     }
     bytes += "tail";
-    // The first CR at the block's last byte (4095) with its LF in the next block, and nearby.
-    for (std::size_t cut : {4094u, 4095u, 4096u, 8191u, 8192u}) {
-        std::string shifted = std::string(cut, 'p') + "\r\n" + bytes;
-        TempFolder folder;
-        folder.Write("big.txt", shifted);
-        SCOPED_TRACE("first line end at " + std::to_string(cut));
-        TextFile file;
-        file.OpenInput("big.txt");
-        EXPECT_EQ(ReadAll(file), ReferenceLines(shifted));
+    // The first line end at the block's last byte (4095), a CR there with its LF in the next
+    // block, and nearby.
+    for (const char* end : {"\r\n", "\r", "\n", "\r\r\n", "\n\n"}) {
+        for (std::size_t cut : {4094u, 4095u, 4096u, 8191u, 8192u}) {
+            std::string shifted = std::string(cut, 'p') + end + bytes;
+            TempFolder folder;
+            folder.Write("big.txt", shifted);
+            SCOPED_TRACE("first line end at " + std::to_string(cut));
+            TextFile file;
+            file.OpenInput("big.txt");
+            EXPECT_EQ(ReadAll(file), ReferencePrintLines(shifted));
+        }
     }
 }
 

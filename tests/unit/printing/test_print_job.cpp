@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_document.h"
 #include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "printing/print_menu.h"
@@ -118,6 +119,38 @@ TEST_F(PrintJob, OrderFormAndTheStatusLine) {
     EXPECT_EQ(con.Row(25),
               " (v 1.00) VESPERLINE    -- PUSH   'Q'  TO EXIT PRINT --   PRINTING DOCUMENT     ");
     EXPECT_EQ(con.Text(8, 10, 25), "1. Print complete manual.");  // the menu stays above it
+}
+
+// Whatever line ends the file has (CR LF, LF, CR or a mix), the printer gets the same lines
+// with CR LF, empty lines among them, and pages of the same 58 lines.
+TEST_F(PrintJob, LinesEndedTheWayOfAnyPlatformPrintWithCrLf) {
+    std::vector<std::string> lines = NumberedLines(130);
+    for (std::size_t k : {0u, 5u, 6u, 57u, 58u, 129u}) lines[k].clear();
+    lines[9] = "\tTabbed \xCD\xBB";
+    const std::string crlf = DosFile(lines);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } files[] = {
+        {"CR LF", crlf},
+        {"LF", testing_support::WithLineEnds(crlf, "\n")},
+        {"CR", testing_support::WithLineEnds(crlf, "\r")},
+        {"mixed", testing_support::WithMixedLineEnds(crlf)},
+        {"LF, the last line without one", testing_support::WithLineEnds(crlf, "\n") + "tail"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        std::vector<std::string> expected = lines;
+        if (f.Bytes.size() > 4 && f.Bytes.substr(f.Bytes.size() - 4) == "tail") {
+            expected.push_back("tail");
+        }
+        folder.Write("ORDERFRM.TXT", f.Bytes);
+        std::size_t before = Jobs().size();
+        con.AddKey("2");
+        printing::PrintMenu();
+        ASSERT_EQ(Jobs().size(), before + 1);
+        EXPECT_EQ(Jobs().back(), ExpectedPrint(expected, expected.size()));
+    }
 }
 
 TEST_F(PrintJob, QStopsBeforeTheNextLineAndWhatWasPrintedIsSubmitted) {

@@ -53,7 +53,7 @@ class FileHandle : public ::testing::Test {
 struct Block {
     std::string Text;
     int Error;
-    bool Dropped = false;  // a Ctrl-Z was dropped from the end of the text
+    int Taken;  // the bytes of the file the read passed: the text, a dropped Ctrl-Z, the line end
 };
 
 struct ReadCase {
@@ -62,50 +62,91 @@ struct ReadCase {
     std::vector<Block> Blocks;  // the results of consecutive reads with 82 blanks
 };
 
+// Consecutive reads with a buffer of 82 blanks give the blocks, each read starting where the
+// one before it left the file.
+void ExpectBlocks(const testing_support::TempFolder& folder, const ReadCase& c) {
+    SCOPED_TRACE(c.Name);
+    OpenedFile opened;
+    folder.Write("CASE.TXT", c.Bytes);
+    FileOpen("CASE.TXT", opened.Handle);
+    ASSERT_EQ(FileErrorCode(), 0);
+    String buffer(82, ' ');
+    for (std::size_t i = 0; i < c.Blocks.size(); ++i) {
+        SCOPED_TRACE("read " + std::to_string(i + 1));
+        String text = FileReadBlock(opened.Handle, buffer);
+        EXPECT_EQ(console::ToStd(text), c.Blocks[i].Text);
+        EXPECT_EQ(FileErrorCode(), c.Blocks[i].Error);
+        EXPECT_EQ(support::FileBytesTaken(), c.Blocks[i].Taken);
+        EXPECT_EQ(buffer.size(), 82u);
+    }
+}
+
 TEST_F(FileHandle, BlockReadsFollowLineEnds) {
     const ReadCase cases[] = {
-        {"two short lines", "abc\r\nde\r\n", {{"abc", 0}, {"de", 0}, {"", 62}}},
+        {"two short lines", "abc\r\nde\r\n", {{"abc", 0, 5}, {"de", 0, 4}, {"", 62, 0}}},
         {"200 characters in three pieces",
          Repeat('x', 200) + "\r\n",
-         {{Repeat('x', 82), 83}, {Repeat('x', 82), 83}, {Repeat('x', 36), 0}, {"", 62}}},
-        {"carriage return alone passes over the next byte", "ab\rxy", {{"ab", 0}, {"y", 0}}},
-        {"last line without line end", "ab\r\ncd", {{"ab", 0}, {"cd", 0}, {"", 62}}},
-        {"Ctrl-Z after the last line end", "ab\r\n\x1A", {{"ab", 0}, {"", 0, true}, {"", 62}}},
-        {"empty lines", "\r\n\r\nx", {{"", 0}, {"", 0}, {"x", 0}, {"", 62}}},
-        {"line of exactly 82", Repeat('y', 82) + "\r\n", {{Repeat('y', 82), 83}, {"", 0}}},
-        {"81 characters and the line end fill the block",
-         Repeat('z', 81) + "\r\nw",
-         {{Repeat('z', 81), 0}, {"w", 0}}},
-        {"Ctrl-Z before the carriage return", "a\x1A\r\nb", {{"a", 0, true}, {"b", 0}}},
-        {"only one Ctrl-Z is dropped", "a\x1A\x1A\r\n", {{"a\x1A", 0, true}, {"", 62}}},
+         {{Repeat('x', 82), 83, 82},
+          {Repeat('x', 82), 83, 82},
+          {Repeat('x', 36), 0, 38},
+          {"", 62, 0}}},
+        {"last line without line end", "ab\r\ncd", {{"ab", 0, 4}, {"cd", 0, 2}, {"", 62, 0}}},
+        {"Ctrl-Z after the last line end", "ab\r\n\x1A", {{"ab", 0, 4}, {"", 0, 1}, {"", 62, 0}}},
+        {"empty lines", "\r\n\r\nx", {{"", 0, 2}, {"", 0, 2}, {"x", 0, 1}, {"", 62, 0}}},
+        {"line of exactly 82", Repeat('y', 82) + "\r\n", {{Repeat('y', 82), 83, 82}, {"", 0, 2}}},
+        {"Ctrl-Z before the carriage return", "a\x1A\r\nb", {{"a", 0, 4}, {"b", 0, 1}}},
+        {"only one Ctrl-Z is dropped", "a\x1A\x1A\r\n", {{"a\x1A", 0, 5}, {"", 62, 0}}},
         {"Ctrl-Z inside a line stays",
          "a\x1A"
          "b\r\n",
          {{"a\x1A"
            "b",
-           0}}},
+           0, 5}}},
         {"Ctrl-Z ending a full block",
          Repeat('q', 81) + kCtrlZ + "rest\r\n",
-         {{Repeat('q', 81), 83, true}, {"rest", 0}}},
-        {"line feed alone is text", "a\nb\r\n", {{"a\nb", 0}}},
-        {"empty file", "", {{"", 62}, {"", 62}}},
+         {{Repeat('q', 81), 83, 82}, {"rest", 0, 6}}},
+        {"empty file", "", {{"", 62, 0}, {"", 62, 0}}},
     };
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        OpenedFile opened;
-        folder.Write("CASE.TXT", c.Bytes);
-        FileOpen("CASE.TXT", opened.Handle);
-        ASSERT_EQ(FileErrorCode(), 0);
-        String buffer(82, ' ');
-        for (std::size_t i = 0; i < c.Blocks.size(); ++i) {
-            SCOPED_TRACE("read " + std::to_string(i + 1));
-            String text = FileReadBlock(opened.Handle, buffer);
-            EXPECT_EQ(console::ToStd(text), c.Blocks[i].Text);
-            EXPECT_EQ(FileErrorCode(), c.Blocks[i].Error);
-            EXPECT_EQ(support::FileDroppedEndMark(), c.Blocks[i].Dropped ? -1 : 0);
-            EXPECT_EQ(buffer.size(), 82u);
-        }
-    }
+    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+}
+
+// A line feed alone ends a line, and so does a carriage return that no line feed follows; two
+// line ends in a row hold one empty line.
+TEST_F(FileHandle, LineFeedOrCarriageReturnAloneEndsALine) {
+    const ReadCase cases[] = {
+        {"line feeds", "ab\ncd\n", {{"ab", 0, 3}, {"cd", 0, 3}, {"", 62, 0}}},
+        {"carriage returns", "ab\rcd\r", {{"ab", 0, 3}, {"cd", 0, 3}, {"", 62, 0}}},
+        {"a carriage return, then a byte", "ab\rxy", {{"ab", 0, 3}, {"xy", 0, 2}, {"", 62, 0}}},
+        {"line feed inside a CR LF document", "a\nb\r\n", {{"a", 0, 2}, {"b", 0, 3}}},
+        {"mixed", "a\r\nb\nc\rd", {{"a", 0, 3}, {"b", 0, 2}, {"c", 0, 2}, {"d", 0, 1}}},
+        {"CR CR LF", "a\r\r\nb", {{"a", 0, 2}, {"", 0, 2}, {"b", 0, 1}, {"", 62, 0}}},
+        {"LF LF", "a\n\nb", {{"a", 0, 2}, {"", 0, 1}, {"b", 0, 1}}},
+        {"CR CR", "a\r\rb", {{"a", 0, 2}, {"", 0, 1}, {"b", 0, 1}}},
+        {"LF CR", "a\n\rb", {{"a", 0, 2}, {"", 0, 1}, {"b", 0, 1}}},
+        {"Ctrl-Z before a line feed", "a\x1A\nb", {{"a", 0, 3}, {"b", 0, 1}}},
+        {"line of exactly 82, then LF",
+         Repeat('y', 82) + "\n",
+         {{Repeat('y', 82), 83, 82}, {"", 0, 1}}},
+    };
+    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+}
+
+// A line end on the block's last byte: a CR there takes an LF that comes first in the next
+// block along, and leaves any other byte to the next read.
+TEST_F(FileHandle, LineEndOnTheBlocksLastByte) {
+    const std::string z = Repeat('z', 81);
+    const ReadCase cases[] = {
+        {"CR, then LF", z + "\r\nw", {{z, 0, 83}, {"w", 0, 1}, {"", 62, 0}}},
+        {"CR, then another byte", z + "\rw", {{z, 0, 82}, {"w", 0, 1}, {"", 62, 0}}},
+        {"CR, then CR LF", z + "\r\r\nw", {{z, 0, 82}, {"", 0, 2}, {"w", 0, 1}}},
+        {"CR, then the end of the file", z + "\r", {{z, 0, 82}, {"", 62, 0}}},
+        {"LF", z + "\nw", {{z, 0, 82}, {"w", 0, 1}}},
+        {"LF, then LF", z + "\n\nw", {{z, 0, 82}, {"", 0, 1}, {"w", 0, 1}}},
+        {"Ctrl-Z, then CR and LF in the next block",
+         Repeat('z', 80) + kCtrlZ + "\r\nw",
+         {{Repeat('z', 80), 0, 83}, {"w", 0, 1}}},
+    };
+    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
 }
 
 TEST_F(FileHandle, BufferHoldsTheBytesReadAndSetsTheBlockSize) {
@@ -336,17 +377,24 @@ TEST(FileErrorTables, CodesBeyondTheTablesUseTheirLastEntry) {
 }
 
 // One read per block, and one relative move only where the line end lies inside the block
-// but does not end it.
+// but does not end it; a CR that ends the block costs one more read of the byte after it, and a
+// move back when that byte is no LF.
 TEST_F(FileHandle, ABlockReadCostsOneReadAndAtMostOneMove) {
     const struct {
         const char* Name;
         std::string Bytes;
+        std::uint64_t Reads;
         std::uint64_t Seeks;
     } cases[] = {
-        {"short line", "abc\r\nde\r\n", 1},
-        {"line end closes the block", Repeat('a', 80) + "\r\nb", 0},
-        {"no line end in a full block", Repeat('a', 90), 0},
-        {"last line without line end", "abc", 0},
+        {"short line", "abc\r\nde\r\n", 1, 1},
+        {"line feed alone", "abc\nde\n", 1, 1},
+        {"line end closes the block", Repeat('a', 80) + "\r\nb", 1, 0},
+        {"line feed closes the block", Repeat('a', 81) + "\nb", 1, 0},
+        {"CR closes the block, LF next", Repeat('a', 81) + "\r\nb", 2, 0},
+        {"CR closes the block, another byte next", Repeat('a', 81) + "\rb", 2, 1},
+        {"CR closes the block and the file", Repeat('a', 81) + "\r", 2, 0},
+        {"no line end in a full block", Repeat('a', 90), 1, 0},
+        {"last line without line end", "abc", 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -356,7 +404,7 @@ TEST_F(FileHandle, ABlockReadCostsOneReadAndAtMostOneMove) {
         String buffer(82, ' ');
         console::HandleCallCounts before = console::HandleCalls();
         FileReadBlock(opened.Handle, buffer);
-        EXPECT_EQ(console::HandleCalls().Reads - before.Reads, 1u);
+        EXPECT_EQ(console::HandleCalls().Reads - before.Reads, c.Reads);
         EXPECT_EQ(console::HandleCalls().Seeks - before.Seeks, c.Seeks);
     }
 }

@@ -62,7 +62,8 @@ TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
          200},
         {"last line without line end", "ab\r\ncd", 22, 0, {"ab", "cd", ""}, 4, 2},
         {"Ctrl-Z after the last line end", "a\r\n\x1A", 22, 0, {"a", "", ""}, 4, 1},
-        {"carriage return and another byte", "ab\rXcd\r\n", 22, 0, {"ab", "cd", ""}, 4, 2},
+        {"carriage return alone", "ab\rXcd\r\n", 22, 0, {"ab", "Xcd", ""}, 4, 3},
+        {"line feeds alone", "ab\ncd\n\nx", 22, 0, {"ab", "cd", "", "x", ""}, 6, 2},
         {"tabs are expanded", tabbed, 22, 0, {"        x", ""}, 3, 9},
         {"filter", "\xCD\x01\x89!\r\n", 22, -1, {"M  !", ""}, 3, 4},
     };
@@ -81,16 +82,18 @@ TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
     }
 }
 
-TEST_F(FileWindow, TableEntryOfALastLineWithoutEndLiesTwoPastTheEnd) {
+// A line without a line end takes no line-end bytes: the line after it starts at the end.
+TEST_F(FileWindow, TableEntryAfterALastLineWithoutEndIsTheEndOfTheFile) {
     OpenDocument("ab\r\ncd");  // 6 bytes: the end is position 7
     viewer::LoadFirstWindow();
-    EXPECT_EQ(State().LineOffsetTable[3], 9);
+    EXPECT_EQ(State().LineOffsetTable[3], 7);
+    EXPECT_EQ(State().LineOffsetTable[4], 7);
     EXPECT_EQ(LineFromTable(3), "");
     EXPECT_EQ(support::FileErrorCode(), 62);
 }
 
 // Reading in file order and reading from the recorded starts give the same lines, also where
-// a carriage return is followed by another byte or a Ctrl-Z was dropped before it.
+// a line ends at a carriage return or a line feed alone or a Ctrl-Z was dropped before its end.
 TEST_F(FileWindow, RecordedStartsGiveTheLinesOfFileOrder) {
     const struct {
         const char* Name;
@@ -99,6 +102,9 @@ TEST_F(FileWindow, RecordedStartsGiveTheLinesOfFileOrder) {
         {"generated", GeneratedDocument(60)},
         {"Ctrl-Z before the carriage return", "ab\x1A\r\ncd\r\n\x1A\r\nef\r\n"},
         {"Ctrl-Z at the end of a full block", std::string(81, 'q') + "\x1Arest\r\nnext\r\n"},
+        {"Ctrl-Z before a line feed", "ab\x1A\ncd\n\x1A\ref\n"},
+        {"a carriage return ends the block",
+         std::string(81, 'r') + "\r\nx\r" + std::string(81, 's') + "\ry\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

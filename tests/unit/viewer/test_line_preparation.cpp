@@ -1,6 +1,7 @@
 // Tab expansion and the filter, against literal expectations and a column-counting reference.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "reference_document.h"
@@ -59,6 +60,45 @@ TEST(LinePreparation, ExpansionAgreesWithColumnCounting) {
                     << "width " << width << ", bits " << bits << ", length " << length;
                 ASSERT_EQ(ToStd(original), text);
             }
+        }
+    }
+}
+
+std::string Times(std::string_view piece, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+// A line is expanded whenever its expansion fits in a string, however much room its tabs could
+// have taken at most (every tab 8 blanks); one whose expansion passes 32,767 characters throws.
+TEST(LinePreparation, ALineWhoseExpansionFitsIsExpanded) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        bool Fits;
+    } cases[] = {
+        {"2,184 times 7 letters and a tab", Times("abcdefg\t", 2184), true},
+        {"2,185 times 7 letters and a tab", Times("abcdefg\t", 2185), true},
+        {"4,095 times: 32,760 columns", Times("abcdefg\t", 4095), true},
+        {"4,095 tabs and 7 letters: exactly 32,767", Times("\t", 4095) + "abcdefg", true},
+        {"4,095 tabs and 8 letters", Times("\t", 4095) + "abcdefgh", false},
+        {"4,096 tabs", Times("\t", 4096), false},
+        {"a tab in column 32,760 of a long line", std::string(32760, 'a') + "\t", false},
+        {"a tab in column 32,759 of a long line", std::string(32759, 'a') + "\t", true},
+        {"5,000 tabs", Times("\t", 5000), false},
+        {"an overlong expansion after code 0 is cut away",
+         std::string("a\0", 2) + Times("\t", 5000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string expected = testing_support::ReferenceExpand(c.Text);
+        ASSERT_EQ(expected.size() <= 32767, c.Fits) << "the reference itself";
+        if (c.Fits) {
+            EXPECT_EQ(Prepared(c.Text, 0), expected);
+            EXPECT_EQ(Prepared(c.Text, -1).size(), expected.size());
+        } else {
+            EXPECT_THROW(Prepared(c.Text, 0), std::length_error);
         }
     }
 }

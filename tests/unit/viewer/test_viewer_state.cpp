@@ -13,7 +13,7 @@ TEST(ViewerState, ResetGivesTheStateOfProgramStart) {
     State().LineOffsetTable.assign(701, 3);
     State().WindowLines.assign(23, console::ToString("text"));
     State().TopBorder = console::ToString("border");
-    State().RawLineLength = 9;
+    State().LineBytesInFile = 9;
     viewer::ResetViewerState();
     const viewer::ViewerState& s = State();
     EXPECT_EQ(s.NextLine, 0);
@@ -21,7 +21,7 @@ TEST(ViewerState, ResetGivesTheStateOfProgramStart) {
     EXPECT_TRUE(s.LineOffsetTable.empty());
     EXPECT_TRUE(s.WindowLines.empty());
     EXPECT_TRUE(s.TopBorder.empty());
-    EXPECT_EQ(s.RawLineLength, 0);
+    EXPECT_EQ(s.LineBytesInFile, 0);
     EXPECT_EQ(&State(), &s);
 }
 

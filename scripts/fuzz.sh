@@ -27,7 +27,7 @@ echo "== build the fuzz targets (clang, libFuzzer, ASan, UBSan)"
 mkdir -p "$build"
 # Assertions stay on (-O1 -g without NDEBUG), and so do the standard library's bounds checks.
 # shellcheck disable=SC2086
-if ! { CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DMANUAL_TESTS=OFF \
+if ! { CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DBUILD_TESTING=OFF \
     -DMANUAL_BENCHMARKS=OFF -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" &&

@@ -5,7 +5,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
 ensure_packages $BUILD_PACKAGES
 
-cmake -S "$top" -B "$top/build" -DMANUAL_TESTS=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
+cmake -S "$top" -B "$top/build" -DBUILD_TESTING=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
 cmake --build "$top/build" --target manual -j "$(nproc)" >/dev/null
 cd "$top/samples"
 exec "$top/build/manual"

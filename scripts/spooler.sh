@@ -21,7 +21,8 @@
 #       scripts/spooler.sh stop [FOLDER]     stops the one of MANUAL_TEST_SPOOLER (or FOLDER)
 #
 # It installs no package: cups-daemon (cupsd) and cups-client (lp, lpstat, lpadmin) must be
-# there. It needs root, so that the scheduler runs the backend as root.
+# there. It needs root, so that the scheduler runs the backend as root. Its functions are safe
+# to call under set -e, as test.sh does.
 
 SPOOLER_QUEUE="manualtest"
 SPOOLER_SCHEME="manualtest"
@@ -218,7 +219,7 @@ spooler_run_scheduler() {
         sleep 0.025
     done
     spooler_say "the scheduler did not come up:"
-    tail -n 5 "$dir/log/error_log" "$dir/log/cupsd.out" >&2 2>/dev/null
+    tail -n 5 "$dir/log/error_log" "$dir/log/cupsd.out" >&2 2>/dev/null || true
     # One that came up too late must not stay.
     pid="$(cat "$dir/state/cupsd.pid" 2>/dev/null)"
     [ -n "$pid" ] && echo "$pid" >"$dir/cupsd.pid"
@@ -230,18 +231,18 @@ spooler_stop_scheduler() {
     pid="$(cat "$dir/cupsd.pid" 2>/dev/null)"
     [ -n "$pid" ] || return 0
     if spooler_is_scheduler_of "$pid" "$dir"; then
-        kill -TERM "$pid" 2>/dev/null
+        kill -TERM "$pid" 2>/dev/null || true
         for _ in $(seq 200); do
             spooler_is_scheduler_of "$pid" "$dir" || break
             sleep 0.025
         done
         if spooler_is_scheduler_of "$pid" "$dir"; then
             spooler_say "the scheduler ($pid) did not stop on SIGTERM; killing it"
-            kill -KILL "$pid" 2>/dev/null
+            kill -KILL "$pid" 2>/dev/null || true
         fi
     fi
-    # Reaped here when this shell started it.
-    wait "$pid" 2>/dev/null
+    # Reaped here when this shell started it (its status is that of SIGTERM).
+    wait "$pid" 2>/dev/null || true
     rm -f -- "$dir/cupsd.pid"
 }
 
@@ -331,8 +332,8 @@ spooler_stop() {
     watcher="$(cat "$dir/watcher.pid" 2>/dev/null)"
     # The watcher is a session leader: its whole group (the shell and its tail) goes.
     if [ -n "$watcher" ] && [ "$watcher" != "$$" ]; then
-        kill -TERM -- "-$watcher" 2>/dev/null
-        wait "$watcher" 2>/dev/null
+        kill -TERM -- "-$watcher" 2>/dev/null || true
+        wait "$watcher" 2>/dev/null || true
     fi
     spooler_stop_scheduler "$dir"
     rm -rf -- "$dir"

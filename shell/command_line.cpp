@@ -1,3 +1,5 @@
+// The command line: its arguments read into what they ask for, and the ways out that end the
+// program before the viewer starts.
 #include "shell/command_line.h"
 
 #include <unistd.h>

@@ -7,6 +7,7 @@
 #   FUZZ_SECONDS=30   seconds per target (default 30)
 #   FUZZ_TARGETS="fuzz_viewer fuzz_key_decoder"   run only these (default: all)
 #   FUZZ_JOBS=1       parallel fuzzing processes per target (default 1)
+#   MANUAL_JOBS=8     parallel compile jobs (default: the number of processors)
 #
 # A finding is replayed by running the target on it: build-fuzz/tests/fuzz/<target> <file>.
 # A longer run that keeps what it learns: build-fuzz/tests/fuzz/<target> <corpus folder>
@@ -27,11 +28,11 @@ echo "== build the fuzz targets (clang, libFuzzer, ASan, UBSan)"
 mkdir -p "$build"
 # Assertions stay on (-O1 -g without NDEBUG), and so do the standard library's bounds checks.
 # shellcheck disable=SC2086
-if ! { CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DMANUAL_TESTS=OFF \
+if ! { CXX=clang++ cmake -S "$top" -B "$build" -DMANUAL_FUZZ=ON -DBUILD_TESTING=OFF \
     -DMANUAL_BENCHMARKS=OFF -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" &&
-    cmake --build "$build" -j "$(nproc)" --target $targets; } >"$build/fuzz-build.log" 2>&1; then
+    cmake --build "$build" -j "${MANUAL_JOBS:-$(nproc)}" --target $targets; } >"$build/fuzz-build.log" 2>&1; then
     tail -n 40 "$build/fuzz-build.log"
     echo "the fuzz targets did not build"
     echo "0 passed, $(echo $targets | wc -w) failed"

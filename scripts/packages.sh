@@ -2,7 +2,12 @@
 # Sourced by run.sh and test.sh.
 
 BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
-TEST_PACKAGES="$BUILD_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev libvterm-dev cups cups-client"
+# cpack's Debian package works out its dependencies with dpkg-shlibdeps.
+PACKAGE_PACKAGES="dpkg-dev"
+# The tests' own print spooler is a private scheduler (cups-daemon) reached by lp, lpstat and
+# lpadmin (cups-client); the man page is checked by groff and mandoc.
+TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev
+    libbenchmark-dev libvterm-dev cups-daemon cups-client groff-base mandoc"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

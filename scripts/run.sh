@@ -3,9 +3,10 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
+# shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES
 
-cmake -S "$top" -B "$top/build" -DMANUAL_TESTS=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
-cmake --build "$top/build" --target manual -j "$(nproc)" >/dev/null
-cd "$top/samples"
-exec "$top/build/manual"
+echo "Building manual in build/ (what is out of date), then starting it on samples/MANUAL.TXT ..."
+cmake -S "$top" -B "$top/build" -DBUILD_TESTING=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
+cmake --build "$top/build" --target manual -j "$(nproc)"
+exec "$top/build/manual" "$top/samples"

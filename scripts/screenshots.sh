@@ -22,7 +22,7 @@ fi
 # MANUAL_BINARY names a program built elsewhere; otherwise build/ is brought up to date.
 program="${MANUAL_BINARY:-}"
 if [ -z "$program" ]; then
-    cmake -S "$top" -B "$top/build" -DMANUAL_TESTS=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
+    cmake -S "$top" -B "$top/build" -DBUILD_TESTING=OFF -DMANUAL_BENCHMARKS=OFF >/dev/null
     cmake --build "$top/build" --target manual -j "$(nproc)" >/dev/null
     program="$top/build/manual"
 fi

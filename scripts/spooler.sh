@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
-# A real print spooler for the end-to-end printing tests: the local CUPS scheduler with one raw
-# queue, made the default destination, whose device writes every job it receives into a
-# folder. The tests find that folder in MANUAL_TEST_SPOOL and compare the bytes that arrive.
+# A print spooler of the tests' own, for the end-to-end printing tests: a private CUPS scheduler
+# whose configuration, spool, cache, state, logs and socket are all in one temporary folder. It
+# listens on that socket and on a loopback port of its own, and has one raw queue whose backend
+# writes every job it receives into a folder, where the tests compare the bytes that arrive. The
+# machine's own scheduler, its queues, its default destination and /etc/cups are never used or
+# changed, and runs at the same time each have their own.
 #
-# Sourced (by test.sh):  . scripts/spooler.sh; spooler_start; ...; spooler_stop
-#   spooler_start exports MANUAL_TEST_SPOOL.
-# Run:  scripts/spooler.sh start   prints "export MANUAL_TEST_SPOOL=..." for eval
-#       scripts/spooler.sh stop    takes everything away again
-#       scripts/spooler.sh status
+# Sourced (by test.sh):  . scripts/spooler.sh; spooler_start $$; ...; spooler_stop
+#   spooler_start exports
+#     MANUAL_TEST_SPOOL     the folder the queue's jobs arrive in
+#     MANUAL_TEST_QUEUE     the queue's name
+#     MANUAL_TEST_SPOOLER   the scheduler's folder, which spooler_stop takes away
+#     CUPS_SERVER           the scheduler's socket, and CUPS_SERVERROOT and CUPS_STATEDIR its
+#                           folders: every CUPS client of the run (lp, lpstat) reaches this
+#                           scheduler alone and reads none of the machine's client settings
+#   Given a process id, spooler_start also takes everything away once that process has ended,
+#   however it ended: a run killed with SIGKILL leaves no scheduler and no folder behind.
+# Run:  eval "$(scripts/spooler.sh start)"   starts one and prints the exports
+#       scripts/spooler.sh status            the scheduler and its queue
+#       scripts/spooler.sh stop [FOLDER]     stops the one of MANUAL_TEST_SPOOLER (or FOLDER)
 #
-# It installs no package: cups (the scheduler) and cups-client (lp, lpstat, lpadmin) must be
-# there. It needs root, for lpadmin and for the backend folder.
+# It installs no package: cups-daemon (cupsd) and cups-client (lp, lpstat, lpadmin) must be
+# there. It needs root, so that the scheduler runs the backend as root. Its functions are safe
+# to call under set -e, as test.sh does.
 
-SPOOLER_QUEUE="${SPOOLER_QUEUE:-manualtest}"
+SPOOLER_QUEUE="manualtest"
 SPOOLER_SCHEME="manualtest"
-SPOOLER_BACKEND_DIR="${SPOOLER_BACKEND_DIR:-/usr/lib/cups/backend}"
-# What start changed, so that stop undoes exactly that.
-SPOOLER_STATE_DIR="${SPOOLER_STATE_DIR:-/run/manual-test-spooler}"
-SPOOLER_CUPSD_PID_FILE="/run/cups/cupsd.pid"
+# Debian's ServerBin: the scheduler's helper programs, of which the private one uses its own
+# copy of the backend folder and the rest as they are.
+SPOOLER_SYSTEM_SERVERBIN="${SPOOLER_SYSTEM_SERVERBIN:-/usr/lib/cups}"
+SPOOLER_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
-# The backend CUPS runs for each job on the queue. Installed with mode 0700 it runs as root.
-# Without arguments it names its device class; with them (job-id user title copies options
-# [file]) it copies the job - the named file or its standard input - into the folder of its
-# device URI, manualtest:/folder, under a temporary name first, so that a reader sees the
+# The backend CUPS runs for each job on the queue; owned by root with mode 0700 it runs as
+# root. Without arguments it names its device class; with them (job-id user title copies
+# options [file]) it copies the job - the named file or its standard input - into the folder of
+# its device URI, manualtest:/folder, under a temporary name first, so that a reader sees the
 # whole job or nothing.
 spooler_backend_script() {
     cat <<'BACKEND'
@@ -55,145 +67,302 @@ BACKEND
 
 spooler_say() { echo "spooler: $*" >&2; }
 
-# lpstat -r exits 0 either way; only its text tells.
-spooler_scheduler_running() {
-    case "$(LC_ALL=C lpstat -r 2>/dev/null)" in
+spooler_check_tools() {
+    local tool
+    for tool in cupsd lpstat lpadmin lp setsid tail; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            spooler_say "$tool is missing: install the Debian packages cups-daemon and cups-client"
+            return 1
+        fi
+    done
+    if [ ! -x "$SPOOLER_SYSTEM_SERVERBIN/daemon/cups-exec" ]; then
+        spooler_say "no $SPOOLER_SYSTEM_SERVERBIN/daemon/cups-exec: is cups-daemon installed?"
+        return 1
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        spooler_say "needs root: the scheduler must run the test queue's backend as root"
+        return 1
+    fi
+}
+
+# The scheduler's folder, in the layout spooler_start makes:
+#   root/   ServerRoot: cupsd.conf, cups-files.conf and the queue the scheduler writes
+#   bin/    ServerBin: the system's helpers, and a backend folder holding only the test backend
+#   cache/ state/ spool/ log/   the scheduler's other folders
+#   jobs/   where the queue's jobs arrive
+#   cups.sock, cupsd.pid, watcher.pid
+spooler_make_folder() {
+    local dir="$1" entry
+    mkdir -p "$dir"/{root,bin/backend,cache,state,spool/tmp,log,jobs} || return 1
+    chmod 0755 "$dir/jobs"
+    for entry in "$SPOOLER_SYSTEM_SERVERBIN"/*; do
+        [ "$(basename "$entry")" = backend ] && continue
+        ln -s "$entry" "$dir/bin/$(basename "$entry")" || return 1
+    done
+    spooler_backend_script >"$dir/bin/backend/$SPOOLER_SCHEME" || return 1
+    chmod 0700 "$dir/bin/backend/$SPOOLER_SCHEME"
+    cat >"$dir/root/cups-files.conf" <<EOF
+ServerRoot $dir/root
+ServerBin $dir/bin
+CacheDir $dir/cache
+StateDir $dir/state
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+Printcap $dir/state/printcap
+SystemGroup root
+EOF
+}
+
+# cupsd.conf for a port: the socket and the port, reachable from this machine only, without
+# browsing, sharing or web pages, and without authentication.
+spooler_write_cupsd_conf() {
+    local dir="$1" port="$2"
+    cat >"$dir/root/cupsd.conf" <<EOF
+Listen 127.0.0.1:$port
+Listen $dir/cups.sock
+LogLevel warn
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+}
+
+# The kernel's TCP tables, IPv4 and IPv6, as far as the machine has them.
+spooler_tcp_tables() {
+    local table
+    for table in /proc/net/tcp /proc/net/tcp6; do
+        [ -r "$table" ] && echo "$table"
+    done
+}
+
+# Whether any socket, of any state, has the port as its local port.
+spooler_port_taken() {
+    local tables
+    mapfile -t tables < <(spooler_tcp_tables)
+    awk -v port="$(printf ':%04X' "$1")" \
+        'FNR > 1 && substr($2, length($2) - 4) == port { found = 1 } END { exit !found }' \
+        "${tables[@]}"
+}
+
+# A port below the kernel's range for outgoing connections that nothing uses at the moment.
+spooler_pick_port() {
+    local port
+    for _ in $(seq 200); do
+        port=$((20000 + RANDOM % 12000))
+        if ! spooler_port_taken "$port"; then
+            echo "$port"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Whether the process holds the socket listening on 127.0.0.1:port: another scheduler that
+# took the port first would answer there too.
+spooler_listens_on() {
+    local pid="$1" port="$2" inode fd
+    inode="$(awk -v address="$(printf '0100007F:%04X' "$port")" \
+        'FNR > 1 && $2 == address && $4 == "0A" { print $10; exit }' /proc/net/tcp)"
+    [ -n "$inode" ] || return 1
+    for fd in /proc/"$pid"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ] && return 0
+    done
+    return 1
+}
+
+# The scheduler's answer on its socket. lpstat -r exits 0 either way; only its text tells.
+spooler_answers() {
+    case "$(CUPS_SERVERROOT="$1/root" CUPS_STATEDIR="$1/state" LC_ALL=C \
+        lpstat -h "$1/cups.sock" -r 2>/dev/null)" in
         *"is running"*) return 0 ;;
         *) return 1 ;;
     esac
 }
 
-# Whether the process is there and not a zombie waiting for a parent to reap it.
-spooler_process_alive() {
-    local state
-    state="$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null || true)"
-    [ -n "$state" ] && [ "$state" != Z ]
+# Whether the process is there, not a zombie, and is the scheduler of this folder.
+spooler_is_scheduler_of() {
+    local pid="$1" dir="$2" state
+    state="$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$pid/status" 2>/dev/null)"
+    [ -n "$state" ] && [ "$state" != Z ] &&
+        tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF "$dir/root/cupsd.conf"
 }
 
-# Runs lpadmin, showing its complaints only when it fails: it warns on stderr that raw queues
-# are deprecated every time one is added.
+# Starts the scheduler on the folder in a session of its own (a Ctrl+C in the terminal of the
+# run does not reach it; spooler_stop or the watcher ends it) and waits until it answers. Its
+# process id is the one it writes into its state folder.
+spooler_run_scheduler() {
+    local dir="$1" pid
+    setsid cupsd -f -c "$dir/root/cupsd.conf" -s "$dir/root/cups-files.conf" \
+        </dev/null >>"$dir/log/cupsd.out" 2>&1 &
+    for _ in $(seq 200); do
+        if spooler_answers "$dir"; then
+            pid="$(cat "$dir/state/cupsd.pid" 2>/dev/null)"
+            if [ -n "$pid" ] && spooler_is_scheduler_of "$pid" "$dir"; then
+                echo "$pid" >"$dir/cupsd.pid"
+                return 0
+            fi
+        fi
+        sleep 0.025
+    done
+    spooler_say "the scheduler did not come up:"
+    tail -n 5 "$dir/log/error_log" "$dir/log/cupsd.out" >&2 2>/dev/null || true
+    # One that came up too late must not stay.
+    pid="$(cat "$dir/state/cupsd.pid" 2>/dev/null)"
+    [ -n "$pid" ] && echo "$pid" >"$dir/cupsd.pid"
+    return 1
+}
+
+spooler_stop_scheduler() {
+    local dir="$1" pid
+    pid="$(cat "$dir/cupsd.pid" 2>/dev/null)"
+    [ -n "$pid" ] || return 0
+    if spooler_is_scheduler_of "$pid" "$dir"; then
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 200); do
+            spooler_is_scheduler_of "$pid" "$dir" || break
+            sleep 0.025
+        done
+        if spooler_is_scheduler_of "$pid" "$dir"; then
+            spooler_say "the scheduler ($pid) did not stop on SIGTERM; killing it"
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    fi
+    # Reaped here when this shell started it (its status is that of SIGTERM).
+    wait "$pid" 2>/dev/null || true
+    rm -f -- "$dir/cupsd.pid"
+}
+
 spooler_lpadmin() {
-    local messages
-    if ! messages="$(lpadmin "$@" 2>&1)"; then
+    local dir="$1" messages
+    shift
+    # It warns on stderr that raw queues are deprecated every time one is added: its messages
+    # are shown only when it fails.
+    if ! messages="$(CUPS_SERVERROOT="$dir/root" CUPS_STATEDIR="$dir/state" \
+        lpadmin -h "$dir/cups.sock" "$@" 2>&1)"; then
         spooler_say "lpadmin $* failed: $messages"
         return 1
     fi
 }
 
-# Starts cupsd when it is not running and waits until it answers (cupsd returns before that).
-spooler_start_scheduler() {
-    if spooler_scheduler_running; then
-        return 0
-    fi
-    cupsd || return 1
-    echo yes >"$SPOOLER_STATE_DIR/started-cupsd"
-    for _ in $(seq 100); do
-        spooler_scheduler_running && return 0
-        sleep 0.05
-    done
-    spooler_say "cupsd did not come up"
-    return 1
-}
-
-spooler_check_tools() {
-    local tool
-    for tool in cupsd lpstat lpadmin lp; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            spooler_say "$tool is missing: install the Debian packages cups and cups-client"
-            return 1
-        fi
-    done
-    if [ "$(id -u)" -ne 0 ]; then
-        spooler_say "needs root (lpadmin and $SPOOLER_BACKEND_DIR)"
-        return 1
-    fi
-}
-
-# The server's default destination before start made the queue the default ("" for none).
-spooler_current_default() {
-    { LC_ALL=C lpstat -d 2>/dev/null || true; } | sed -n 's/^system default destination: //p'
+# Takes the scheduler and its folder away once the process has ended, from a session of its
+# own so that whatever ends the process does not end the watcher too.
+spooler_watch() {
+    local owner="$1" dir="$2"
+    # shellcheck disable=SC2016  # the arguments are expanded by the watcher
+    setsid bash -c 'tail --pid="$1" -f /dev/null; . "$2"; spooler_stop "$3"' spooler-watch \
+        "$owner" "$SPOOLER_SCRIPT" "$dir" </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/watcher.pid"
 }
 
 spooler_start() {
+    local owner="${1:-}" dir port started=
     spooler_check_tools || return 1
-    mkdir -p "$SPOOLER_STATE_DIR" || return 1
-    spooler_start_scheduler || return 1
-    local folder
-    folder="$(mktemp -d /var/tmp/manual-test-spool.XXXXXX)" || return 1
-    chmod 0755 "$folder"
-    spooler_backend_script >"$SPOOLER_BACKEND_DIR/$SPOOLER_SCHEME" || return 1
-    chmod 0700 "$SPOOLER_BACKEND_DIR/$SPOOLER_SCHEME"
-    if [ ! -e "$SPOOLER_STATE_DIR/previous-default" ]; then
-        spooler_current_default >"$SPOOLER_STATE_DIR/previous-default"
+    dir="$(mktemp -d -t manual-test-spooler.XXXXXX)" || return 1
+    # The socket's path must fit in a socket address, and the device URI takes no blanks.
+    if [ ${#dir} -gt 90 ] || [[ "$dir" =~ [[:space:]] ]]; then
+        spooler_say "the temporary folder $dir is too long or holds blanks; set TMPDIR"
+        rm -rf -- "$dir"
+        return 1
     fi
-    # A raw queue passes the job's bytes to the backend untouched.
-    spooler_lpadmin -p "$SPOOLER_QUEUE" -E -v "$SPOOLER_SCHEME:$folder" -m raw || return 1
-    spooler_lpadmin -d "$SPOOLER_QUEUE" || return 1
-    # A folder left by an earlier start that was never stopped.
-    local old
-    old="$(cat "$SPOOLER_STATE_DIR/folder" 2>/dev/null || true)"
-    if [ -n "$old" ] && [ "$old" != "$folder" ]; then
-        rm -rf -- "$old"
+    if ! spooler_make_folder "$dir"; then
+        rm -rf -- "$dir"
+        return 1
     fi
-    echo "$folder" >"$SPOOLER_STATE_DIR/folder"
-    export MANUAL_TEST_SPOOL="$folder"
-    spooler_say "queue $SPOOLER_QUEUE (default destination) writes jobs into $folder"
-}
-
-# Takes away what start set up: the queue (the previous default destination comes back), the
-# backend, the job folder, and cupsd when start was the one that started it.
-spooler_stop() {
-    [ -d "$SPOOLER_STATE_DIR" ] || return 0
-    local previous folder
-    previous="$(cat "$SPOOLER_STATE_DIR/previous-default" 2>/dev/null || true)"
-    folder="$(cat "$SPOOLER_STATE_DIR/folder" 2>/dev/null || true)"
-    if spooler_scheduler_running; then
-        spooler_lpadmin -x "$SPOOLER_QUEUE" || true
-        if [ -n "$previous" ] && [ "$previous" != "$SPOOLER_QUEUE" ]; then
-            spooler_lpadmin -d "$previous" || true
+    [ -n "$owner" ] && spooler_watch "$owner" "$dir"
+    for _ in 1 2 3 4 5; do
+        port="$(spooler_pick_port)" || break
+        spooler_write_cupsd_conf "$dir" "$port"
+        spooler_run_scheduler "$dir" || break
+        if spooler_listens_on "$(cat "$dir/cupsd.pid")" "$port"; then
+            started=yes
+            break
         fi
+        # Someone else took the port between the look and the start.
+        spooler_stop_scheduler "$dir"
+    done
+    if [ -z "$started" ]; then
+        spooler_say "no scheduler could be started on a port of its own"
+        spooler_stop "$dir"
+        return 1
     fi
-    rm -f -- "$SPOOLER_BACKEND_DIR/$SPOOLER_SCHEME"
-    if [ -n "$folder" ]; then
-        rm -rf -- "$folder"
+    # A raw queue passes the job's bytes to the backend untouched; it is also this scheduler's
+    # default destination, though the tests name it.
+    if ! spooler_lpadmin "$dir" -p "$SPOOLER_QUEUE" -E -v "$SPOOLER_SCHEME:$dir/jobs" -m raw ||
+        ! spooler_lpadmin "$dir" -d "$SPOOLER_QUEUE"; then
+        spooler_stop "$dir"
+        return 1
     fi
-    if [ -e "$SPOOLER_STATE_DIR/started-cupsd" ]; then
-        spooler_stop_scheduler || return 1
-    fi
-    rm -rf -- "$SPOOLER_STATE_DIR"
-    unset MANUAL_TEST_SPOOL
+    export MANUAL_TEST_SPOOLER="$dir"
+    export MANUAL_TEST_SPOOL="$dir/jobs"
+    export MANUAL_TEST_QUEUE="$SPOOLER_QUEUE"
+    export CUPS_SERVER="$dir/cups.sock"
+    export CUPS_SERVERROOT="$dir/root"
+    export CUPS_STATEDIR="$dir/state"
+    spooler_say "a private scheduler on $CUPS_SERVER and 127.0.0.1:$port; queue $SPOOLER_QUEUE" \
+        "writes jobs into $MANUAL_TEST_SPOOL"
 }
 
-# Stops the cupsd that start began, by the process id it wrote, and waits until it is gone.
-spooler_stop_scheduler() {
-    local pid
-    pid="$(cat "$SPOOLER_CUPSD_PID_FILE" 2>/dev/null || true)"
-    # A stale pid file may name some other process by now.
-    if [ -z "$pid" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null || true)" != cupsd ]; then
-        return 0
+# Stops the scheduler of the folder (MANUAL_TEST_SPOOLER's by default) and removes the folder
+# with everything in it; only a folder that spooler_start made is touched.
+spooler_stop() {
+    local dir="${1:-${MANUAL_TEST_SPOOLER:-}}" watcher
+    [ -n "$dir" ] && [ -d "$dir" ] || return 0
+    case "$(basename "$dir")" in
+        manual-test-spooler.*) ;;
+        *)
+            spooler_say "$dir is no test spooler's folder; left alone"
+            return 1
+            ;;
+    esac
+    [ -f "$dir/root/cups-files.conf" ] || { spooler_say "$dir: no scheduler set up there"; return 1; }
+    watcher="$(cat "$dir/watcher.pid" 2>/dev/null)"
+    # The watcher is a session leader: its whole group (the shell and its tail) goes.
+    if [ -n "$watcher" ] && [ "$watcher" != "$$" ]; then
+        kill -TERM -- "-$watcher" 2>/dev/null || true
+        wait "$watcher" 2>/dev/null || true
     fi
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for _ in $(seq 100); do
-        spooler_process_alive "$pid" || return 0
-        sleep 0.05
-    done
-    spooler_say "cupsd ($pid) did not stop"
-    return 1
+    spooler_stop_scheduler "$dir"
+    rm -rf -- "$dir"
+    if [ "${MANUAL_TEST_SPOOLER:-}" = "$dir" ]; then
+        unset MANUAL_TEST_SPOOLER MANUAL_TEST_SPOOL MANUAL_TEST_QUEUE CUPS_SERVER CUPS_SERVERROOT \
+            CUPS_STATEDIR
+    fi
 }
 
 spooler_status() {
-    LC_ALL=C lpstat -r
-    LC_ALL=C lpstat -d
-    LC_ALL=C lpstat -v "$SPOOLER_QUEUE" 2>&1
+    local dir="${MANUAL_TEST_SPOOLER:-}"
+    [ -n "$dir" ] || { spooler_say "MANUAL_TEST_SPOOLER is not set"; return 1; }
+    CUPS_SERVERROOT="$dir/root" CUPS_STATEDIR="$dir/state" LC_ALL=C \
+        lpstat -h "$dir/cups.sock" -r -d -v
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "${1:-}" in
-        start) spooler_start && echo "export MANUAL_TEST_SPOOL=$MANUAL_TEST_SPOOL" ;;
-        stop) spooler_stop ;;
+        start)
+            spooler_start "" || exit 1
+            for name in MANUAL_TEST_SPOOLER MANUAL_TEST_SPOOL MANUAL_TEST_QUEUE CUPS_SERVER \
+                CUPS_SERVERROOT CUPS_STATEDIR; do
+                printf 'export %s=%q\n' "$name" "${!name}"
+            done
+            ;;
+        stop) spooler_stop "${2:-}" ;;
         status) spooler_status ;;
         *)
-            echo "usage: $0 start|stop|status" >&2
+            echo "usage: $0 start|status|stop [FOLDER]" >&2
             exit 2
             ;;
     esac

@@ -1,12 +1,15 @@
-// Printing through the machine's real print spooler: the program runs the real lp, the
-// scheduler queues the job on the test queue (the default destination), and the queue's
-// device writes it to a file. The bytes that arrive are compared with the pages worked out
-// from the sample files; a spooler that cannot be reached, or no destination at all, brings
-// up the printer-fault message.
+// Printing through a real print spooler of the tests' own: the program runs the real lp, the
+// private scheduler that the test command starts (scripts/spooler.sh) queues the job on its
+// test queue, and the queue's device writes it to a file. The program reaches that scheduler
+// alone, through the environment the set-up exports (its socket, its folders and the queue's
+// name): never the machine's own scheduler, its default destination or its settings. The bytes
+// that arrive are compared with the pages worked out from the sample files; a spooler that
+// cannot be reached, or no such destination, brings up the printer-fault message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,14 +33,24 @@ using e2e::Sandbox;
 using e2e::TerminalSession;
 using e2e::VtermScreen;
 
-// Where Debian's scheduler listens; lp reaches it there when nothing says otherwise.
-constexpr const char* kSchedulerSocket = "/run/cups/cups.sock";
+// What lp needs to reach the private scheduler and read nothing of the machine's client
+// settings: its socket, its configuration folder and its state folder (for local
+// authentication).
+constexpr const char* kSchedulerVariables[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "CUPS_STATEDIR"};
+constexpr const char* kQueueVariable = "MANUAL_TEST_QUEUE";
 // The job is in its file a few milliseconds after lp has ended; this is only the deadline.
 constexpr auto kJobPatience = 10s;
 
 constexpr const char* kFaultLine1 = "THE PRINTER IS OUT OF PAPER OR YOU TURNED IT ";
 constexpr const char* kFaultLine2 = "OFF! -- ADJUST THE PROBLEM THEN HIT A KEY    ";
 constexpr const char* kMenuLine1 = "1. Print complete manual.";
+
+// The environment with NAME=value set, in place of any earlier NAME.
+void Set(std::vector<std::string>& environment, const std::string& assignment) {
+    std::string name = assignment.substr(0, assignment.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    environment.push_back(assignment);
+}
 
 std::string ReadSample(const std::string& name) {
     std::ifstream in(std::filesystem::path(MANUAL_SAMPLES) / name, std::ios::binary);
@@ -89,6 +102,18 @@ class RealSpooler : public ::testing::Test {
         }
         ASSERT_TRUE(std::filesystem::is_directory(spool_->Path()))
             << kSpoolVariable << " names " << spool_->Path() << ", which is no folder";
+        for (const char* name : kSchedulerVariables) {
+            const char* value = std::getenv(name);
+            ASSERT_TRUE(value != nullptr && *value != '\0')
+                << name << " is not set: the test spooler's set-up exports it with "
+                << kSpoolVariable;
+            scheduler_.push_back(std::string(name) + "=" + value);
+        }
+        socket_ = std::getenv("CUPS_SERVER");
+        ASSERT_TRUE(std::filesystem::is_socket(socket_)) << socket_ << " is no scheduler's socket";
+        const char* queue = std::getenv(kQueueVariable);
+        ASSERT_TRUE(queue != nullptr && *queue != '\0') << kQueueVariable << " is not set";
+        queue_ = queue;
         // The program must find the real lp on PATH, not the sandbox's stand-in.
         std::filesystem::remove(sandbox_.BinDirectory() / "lp");
         for (const char* name : {"MANUAL.TXT", "ORDERFRM.TXT"}) {
@@ -99,9 +124,14 @@ class RealSpooler : public ::testing::Test {
         spool_->MarkPresent();
     }
 
-    std::unique_ptr<TerminalSession> Start(std::vector<std::string> environment = {}) {
+    // The program on the private scheduler, told the test queue through LPDEST unless
+    // `nameQueue` is false; `changes` (NAME=value) replace what they name.
+    std::unique_ptr<TerminalSession> Start(const std::vector<std::string>& changes = {},
+                                           bool nameQueue = true) {
         e2e::SessionOptions options = e2e::ManualOptions();
-        options.ExtraEnvironment = std::move(environment);
+        options.ExtraEnvironment = scheduler_;
+        if (nameQueue) Set(options.ExtraEnvironment, "LPDEST=" + queue_);
+        for (const auto& change : changes) Set(options.ExtraEnvironment, change);
         auto session = std::make_unique<TerminalSession>(sandbox_, options);
         EXPECT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
         return session;
@@ -130,6 +160,9 @@ class RealSpooler : public ::testing::Test {
 
     Sandbox sandbox_;
     std::optional<SpoolFolder> spool_;
+    std::vector<std::string> scheduler_;  // kSchedulerVariables as NAME=value
+    std::filesystem::path socket_;        // the private scheduler's
+    std::string queue_;
     std::map<std::string, std::string> samples_;  // by file name
 };
 
@@ -156,17 +189,20 @@ TEST_F(RealSpooler, BothSamplesArriveAsTheirNumberedPages) {
 
 // Each row is a spooler that lp cannot print through: the scheduler is not there (lp finds
 // no socket to talk to, as when cupsd is stopped), or the destination it is told to use does
-// not exist. None of them touches the shared scheduler or its default queue.
+// not exist on the private scheduler. None of them reaches the test queue.
 TEST_F(RealSpooler, UnreachableSpoolerShowsThePrinterFaultAndEscapeGoesBack) {
-    const std::string noScheduler = "CUPS_SERVER=" + (sandbox_.Home() / "no-cupsd.sock").string();
-    const std::vector<std::string> cases = {
-        noScheduler,
-        "LPDEST=manual-no-such-queue",
-        "PRINTER=manual-no-such-queue",
+    struct Case {
+        std::string Change;
+        bool NameQueue;
     };
-    for (const auto& environment : cases) {
-        SCOPED_TRACE(environment);
-        auto session = Start({environment});
+    const Case cases[] = {
+        {"CUPS_SERVER=" + (sandbox_.Home() / "no-cupsd.sock").string(), true},
+        {"LPDEST=manual-no-such-queue", true},
+        {"PRINTER=manual-no-such-queue", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Change);
+        auto session = Start({c.Change}, c.NameQueue);
         std::size_t printStart = session->RawOutput().size();
         ChoosePrint(*session, "1");
         ASSERT_TRUE(session->WaitFor(ShowsPrinterFault)) << session->Dump();
@@ -184,14 +220,12 @@ TEST_F(RealSpooler, UnreachableSpoolerShowsThePrinterFaultAndEscapeGoesBack) {
 // printer right): a key starts the job again, and the queue receives it whole, once, from its
 // top margin on - nothing of the failed attempt.
 TEST_F(RealSpooler, JobStartsAgainWholeOnceTheSchedulerIsBack) {
-    ASSERT_TRUE(std::filesystem::exists(kSchedulerSocket))
-        << "the scheduler's socket " << kSchedulerSocket << " is not there";
     const std::filesystem::path socket = sandbox_.Home() / "cupsd.sock";
     auto session = Start({"CUPS_SERVER=" + socket.string()});
     std::size_t printStart = session->RawOutput().size();
     ChoosePrint(*session, "1");
     ASSERT_TRUE(session->WaitFor(ShowsPrinterFault)) << session->Dump();
-    std::filesystem::create_symlink(kSchedulerSocket, socket);
+    std::filesystem::create_symlink(socket_, socket);
     // Keys other than Q that come while the job prints are read and thrown away.
     ASSERT_TRUE(AnswerPrinterFault(*session, printStart, [&] { session->Type("x"); }))
         << session->Dump();

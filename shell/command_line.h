@@ -1,0 +1,46 @@
+// The program's command line: `manual [DIRECTORY]`, with --help (-h) and --version. It is read
+// and carried out before the terminal is taken over, so that a usage text, a version or a
+// complaint reaches a shell or a script as plain lines, with or without a terminal.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// Exit statuses of the command line's own ways out.
+inline constexpr int kExitFailure = 1;  // the directory cannot be entered, output lost
+inline constexpr int kExitMisuse = 2;   // an unknown option or a second operand
+
+enum class CommandAction { Run, Help, Version, Misuse };
+
+struct CommandLine {
+    CommandAction Action = CommandAction::Run;
+    // Run: the directory that holds MANUAL.TXT and ORDERFRM.TXT; empty for the current one.
+    std::optional<std::string> Directory;
+    // Misuse: what is wrong, in one line without the program's name.
+    std::string Problem;
+};
+
+// Reads the arguments that follow the program's name. Options are looked at first, in their
+// order, wherever they stand (the first of --help, --version or an unknown option decides);
+// "--" makes every later argument an operand, and "-" alone is an operand.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
+
+std::string UsageText();
+std::string VersionText();
+
+// A name from the command line as a message shows it: in single quotes, with its control
+// characters written as \xHH, so that the message stays one line and sends the terminal
+// nothing but text.
+std::string QuotedName(std::string_view name);
+
+// Carries out what the command line asks before the viewer starts: writes the usage text or
+// the version to `out`, or a complaint to `err`, or enters the directory. Returns the exit
+// status when the program ends here, nothing when the viewer is to start.
+std::optional<int> CarryOutCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);
+
+}  // namespace shell

@@ -16,8 +16,6 @@
 namespace viewer {
 namespace {
 
-constexpr std::int16_t kLineGoesOn = 83;
-
 bool LineHasEntry(std::int16_t line) {
     return line >= 1 && line <= State().IndexCapacity &&
            static_cast<std::size_t>(line) < State().LineOffsetTable.size();
@@ -71,7 +69,7 @@ console::String ReadWholeLine() {
         } else {
             result += piece;  // past 32,767 characters this throws std::length_error
         }
-    } while (support::FileErrorCode() == kLineGoesOn);
+    } while (support::FileErrorCode() == console::err::kLineGoesOn);
     return result;
 }
 
@@ -99,7 +97,7 @@ void PrepareAndMeasure(console::String& line) {
 }
 
 // The loop makes no end test before a read: the read that meets the end gives an empty line
-// with error 62, which is stored and counted like any line before the failure stops the loop.
+// with kInputPastEnd, which is stored and counted like any line before the failure stops the loop.
 void LoadFirstWindow() {
     ViewerState& s = State();
     s.LongestLine = 0;

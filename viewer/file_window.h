@@ -20,14 +20,14 @@ constexpr std::int16_t kReadBufferLength = 82;
 constexpr std::int32_t kMemoryGuardReserve = 2048;
 
 // Thrown by MemoryGuard to leave ViewDocument at once, from whatever routine or key is
-// running, with file error 14 set; nothing is restored or closed on the way. It is no
-// std::exception and no NumberedError on purpose: no error trap may take it for an error. Only
+// running, with file error kOutOfStringSpace set; nothing is restored or closed on the way. It is
+// no std::exception and no NumberedError on purpose: no error trap may take it for an error. Only
 // ViewDocument catches it, and then returns.
 struct MemoryGuardExit {};
 
 // The memory guard, applied before every piece of a line is read, here and by the keys and
 // the search that read pieces themselves: with less than 2048 bytes of free string space it
-// sets file error 14 and throws MemoryGuardExit.
+// sets file error kOutOfStringSpace and throws MemoryGuardExit.
 void MemoryGuard();
 
 // The line that starts at the current file position, joined from its pieces, with the memory

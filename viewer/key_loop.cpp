@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "console/console.h"
+#include "console/numbered_error.h"
 #include "printing/print_menu.h"
 #include "support/file_handle.h"
 #include "support/string_helpers.h"
@@ -75,7 +76,7 @@ void ScrollDownOneLine() {
     --s.NextLine;
     SeekLineStart(TopLine(s));
     s.UpLine = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
-    while (support::FileErrorCode() == 83) {
+    while (support::FileErrorCode() == console::err::kLineGoesOn) {
         MemoryGuard();
         s.UpLine += support::FileReadBlock(s.FileHandle, s.ReadBuffer);
     }

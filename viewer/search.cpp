@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/numbered_error.h"
 #include "console/string_services.h"
 #include "support/file_handle.h"
 #include "support/string_helpers.h"
@@ -21,8 +22,6 @@
 
 namespace viewer {
 namespace {
-
-constexpr std::int16_t kLineGoesOn = 83;
 
 SearchState memory;
 
@@ -57,7 +56,7 @@ void ReadSearchLineFromTable() {
     if (line >= s.LineOffsetTable.size()) return;  // no entry: the line stays empty
     support::FileSeek(s.FileHandle, s.LineOffsetTable[line] - 1);
     m.SearchLineText = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
-    while (support::FileErrorCode() == kLineGoesOn) {
+    while (support::FileErrorCode() == console::err::kLineGoesOn) {
         MemoryGuard();
         m.SearchLineText += support::FileReadBlock(s.FileHandle, s.ReadBuffer);
     }

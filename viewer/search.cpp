@@ -52,9 +52,7 @@ void BeginSearch() {
 void ReadSearchLineFromTable() {
     SearchState& m = memory;
     ViewerState& s = State();
-    const auto line = static_cast<std::size_t>(m.SearchLine);
-    if (line >= s.LineOffsetTable.size()) return;  // no entry: the line stays empty
-    support::FileSeek(s.FileHandle, s.LineOffsetTable[line] - 1);
+    SeekLineStart(m.SearchLine);
     m.SearchLineText = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
     while (support::FileErrorCode() == console::err::kLineGoesOn) {
         MemoryGuard();

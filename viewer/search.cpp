@@ -5,7 +5,6 @@
 #include "viewer/search.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -171,11 +170,12 @@ void RepaintWindow() {
 }
 
 // Paints the matched characters, kept within the window's text cells (a window narrower than
-// the search text cuts the highlight at its right edge).
+// the search text cuts the highlight at its right edge). The page fill puts the matching line
+// in the window unless the document shrank on disk between the search's read and the fill;
+// then there is no match on show to paint.
 void HighlightMatch() {
     const SearchState& m = memory;
     const ViewerState& s = State();
-    assert(m.MatchRow >= 1 && m.MatchRow <= s.Height);  // the window was moved to the match
     if (m.MatchRow < 1 || m.MatchRow > s.Height) return;
     const int row = s.OriginRow + m.MatchRow;
     const int first = std::max(s.OriginColumn + m.MatchWindowColumn, s.OriginColumn + 1);

@@ -241,8 +241,8 @@ class EmulatedTerminal {
         return {};
     }
 
-    // Colours as terminal colour numbers and the attributes that show, as text. A blank shows only its
-    // background (and reverse video, in monochrome).
+    // Colours as terminal colour numbers and the attributes that show, as text. A blank shows only
+    // its background (and reverse video, in monochrome).
     static std::string Look(const VTermScreenCell& cell, Shades shades, bool blank) {
         int foreground = ForegroundIndex(cell);
         int background = BackgroundIndex(cell);

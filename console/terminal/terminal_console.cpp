@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -290,6 +291,10 @@ std::unique_ptr<Console> OpenTerminal(std::string& whyNot) {
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(const TerminalOptions& options,
                                                      std::string& whyNot) {
     auto signals = std::make_unique<TerminalSignals>();
+    if (signals->WakeDescriptor() < 0) {
+        whyNot = std::string("no pipe could be made for the signals: ") + std::strerror(errno);
+        return nullptr;
+    }
     auto session = TerminalSession::Open(options, whyNot);
     if (!session) return nullptr;
     return std::make_unique<TerminalConsole>(std::move(signals), std::move(session));

@@ -229,6 +229,11 @@ void FileSeek(std::int16_t handle, std::int32_t position) {
 std::int16_t FileFailed() { return fileError != 0 ? -1 : 0; }
 std::int16_t FileErrorCode() { return fileError; }
 void SetFileError(std::int16_t number) { fileError = number; }
+
+void ResetFileRoutines() {
+    fileError = 0;
+    bytesTaken = 0;
+}
 std::int32_t FileBytesTaken() { return bytesTaken; }
 
 }  // namespace support

@@ -97,6 +97,8 @@ void FileSeek(std::int16_t handle, std::int32_t position);
 std::int16_t FileFailed();
 std::int16_t FileErrorCode();
 void SetFileError(std::int16_t number);
+// The file error number and the last block read's byte count as at the program's start.
+void ResetFileRoutines();
 
 // The bytes of the file that the last FileReadBlock passed: those it returned, a Ctrl-Z it
 // dropped and the line end it passed over (none, one or two bytes); 0 when it failed. A caller

@@ -1,9 +1,9 @@
 // Brings the 80 x 25 cell buffer to the terminal. It keeps the last frame it sent and sends
-// only what changed, in one write per frame that it composes itself from the terminal's
-// controls: rows that moved by one are moved by the terminal, so a line of scrolling costs the
-// move, the new row and the few border cells that moved with it. The cursor's place, visibility
-// and shape go in the same write. A frame with nothing to send writes nothing. The screen sits
-// at the top left; a terminal of 24 rows shows rows 1 to 24, and a smaller one a notice instead.
+// only what changed, in a frame that it composes itself from the terminal's controls: rows
+// that moved by one are moved by the terminal, so a line of scrolling costs the move, the new
+// row and the few border cells that moved with it. The cursor's place, visibility and shape go
+// in the same write. A frame with nothing to send writes nothing. The screen sits at the top
+// left; a terminal of 24 rows shows rows 1 to 24, and a smaller one a notice instead.
 #pragma once
 
 #include <array>
@@ -66,10 +66,12 @@ class TerminalRenderer {
     };
 
     int ShownRows() const;
+    bool ShownCellsDiffer(const TextScreen& screen) const;
     CursorState WantedCursor(const TextScreen& screen) const;
     void ComposeCells(const TextScreen& screen);
     void ComposeCursor(const CursorState& cursor);
     void ComposeNotice();
+    void OpenUpdate();
     void Send();
     void Write(std::string_view bytes);
 
@@ -86,6 +88,7 @@ class TerminalRenderer {
     std::optional<CursorState> sentCursor_;
     std::optional<bool> sentBlock_;  // the cursor shape last sent
     bool noticeShown_ = false;
+    bool updateOpen_ = false;  // the frame being made has opened its update already
 };
 
 }  // namespace console

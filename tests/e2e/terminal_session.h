@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/vterm_screen.h"
 #include "tests/e2e/key_bytes.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e/sandbox.h"
-#include "tests/e2e/vterm_screen.h"
 
 namespace e2e {
 

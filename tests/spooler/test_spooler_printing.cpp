@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Sandbox;
 using e2e::TerminalSession;
-using e2e::VtermScreen;
+using testing_support::VtermScreen;
 
 // What lp needs to reach the private scheduler and read nothing of the machine's client
 // settings: its socket, its configuration folder and its state folder (for local

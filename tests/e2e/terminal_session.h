@@ -36,7 +36,8 @@ struct SessionOptions {
 };
 
 // The whole environment a child gets: HOME, PATH (the sandbox's bin first), TERM, the locale
-// variables and the extras; nothing is inherited.
+// variables and the extras; nothing is inherited but the sanitizers' options (ASAN_OPTIONS,
+// UBSAN_OPTIONS, LSAN_OPTIONS), where the test run has them.
 std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionOptions& options);
 
 class TerminalSession {

@@ -4,10 +4,12 @@ costs: the time to the first full screen, the bytes and settle time of each navi
 the CPU used while idle, and the peak memory.
 
 Usage: bench/compare_less.py [path/to/manual] [--runs N] [--presses K] [--keys KEY,...]
-                             [--starts S]
+                             [--starts S] [--against path/to/other/manual] [--lines N,...]
        (default: build/manual, 7 runs, 5 presses, every key, 1 start; --keys Down presses
        only the pairs that hold the keys named, for a closer look at them in the same time;
-       --starts 4 starts each program four times a run, for four times the first screens)
+       --starts 4 starts each program four times a run, for four times the first screens;
+       --against runs another build of the program in less's place, to measure a change;
+       --lines 699,5000 takes documents of those sizes only)
 
 Both programs run at 80 x 25 under TERM=xterm-256color on generated CR LF documents of 100,
 699 and 5,000 lines. A screen counts as settled when no byte has come for QUIET seconds; the
@@ -243,6 +245,10 @@ def main():
     parser.add_argument("--presses", type=int, default=5)
     parser.add_argument("--keys", default=",".join(COUNTED))
     parser.add_argument("--starts", type=int, default=1)
+    # Another build of the program in less's place, for measuring what a change of its own
+    # gains; and the documents' sizes.
+    parser.add_argument("--against", default=None)
+    parser.add_argument("--lines", default="100,699,5000")
     args = parser.parse_args()
     runs, presses, starts = args.runs, args.presses, max(1, args.starts)
     wanted = args.keys.split(",")
@@ -250,18 +256,20 @@ def main():
     if not pairs:
         sys.exit("--keys names none of " + ", ".join(COUNTED))
     manual = os.path.abspath(args.manual)
-    if not shutil.which("less"):
+    other = [os.path.abspath(args.against)] if args.against else ["less", "MANUAL.TXT"]
+    other_name = "other" if args.against else "less"
+    if not args.against and not shutil.which("less"):
         sys.exit("less is needed for the comparison")
     pressed = "every key" if pairs == PAIRS else ", ".join(key for pair in pairs for key in pair)
     print("medians of %d runs of %d presses of %s each, %d start%s of each program a run" %
           (runs, presses, pressed, starts, "" if starts == 1 else "s"))
-    for lines in (100, 699, 5000):
+    for lines in (int(n) for n in args.lines.split(",")):
         ours, theirs = [], []
         with tempfile.TemporaryDirectory() as folder:
             make_document(folder, lines)
             for n in range(runs):
                 # Which program starts first alternates from run to run too.
-                programs = [[manual], ["less", "MANUAL.TXT"]]
+                programs = [[manual], other]
                 if n % 2:
                     programs.reverse()
                 results = run(programs, folder, n == 0, presses, pairs, starts)
@@ -271,7 +279,7 @@ def main():
                 theirs.append(results[1])
         ours, theirs = pooled(ours), pooled(theirs)
         print("\n%d lines" % lines)
-        print("%-22s %12s %12s %8s  %s" % ("", "manual", "less", "ratio", "95% range"))
+        print("%-22s %12s %12s %8s  %s" % ("", "manual", other_name, "ratio", "95% range"))
         for key in ours:
             a, b = statistics.median(ours[key]), statistics.median(theirs[key])
             ratio = "%8.2f" % (a / b) if b else "%8s" % "-"

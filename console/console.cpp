@@ -99,13 +99,13 @@ void Console::PrintLine(std::string_view text) {
 // Whatever the program reads after looking for a key is read from the file as it is then.
 std::string Console::Inkey() {
     Present();
-    EndReadStep(WatchesFileChanges());
+    EndReadStep();
     return ReadKeyNoWait();
 }
 
 std::string Console::WaitKey() {
     Present();
-    EndReadStep(WatchesFileChanges());
+    EndReadStep();
     return ReadKeyWaiting();
 }
 

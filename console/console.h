@@ -94,9 +94,6 @@ class Console {
  protected:
     virtual std::string ReadKeyNoWait() = 0;
     virtual std::string ReadKeyWaiting() = 0;
-    // Whether every key read looks at FileChangeDescriptor (see handle_files.h) first, so
-    // that what was read ahead of an unchanged file may be kept from one key to the next.
-    virtual bool WatchesFileChanges() const { return false; }
     virtual PrinterDevice& Printer() = 0;
     virtual void PlayTone(int hertz, double ticks) = 0;
 

@@ -33,24 +33,16 @@ OsStatus StatusFromErrno(int error, HandleOperation operation);
 // FIFO or device of that name is access denied (5).
 OsStatus OpenHandle(std::string_view name, int& handle);
 OsStatus CloseHandle(int handle);
-// A read by a handle opened here may bring in more of the file than asked for; the reads
-// after it are served from that until the file may have changed. ForgetReadAhead forgets it.
+// A read by a handle opened here may bring in more of the file than asked for (a page's lines
+// come in one read); the reads after it are served from that until the program looks for a
+// key. ForgetReadAhead forgets it at once.
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead);
 void ForgetReadAhead();
 
-// The console calls this whenever the program looks for a key: the file may have changed
-// since. What was read ahead is kept only where `changesWatched` (the console looks at
-// FileChangeDescriptor with every look for a key and calls TakeFileChanges when it is
-// readable) and the file is one whose every change the system reports; else it is forgotten.
-void EndReadStep(bool changesWatched);
-// Whether the file system of an open file reports each change made to it (a local one; a
-// network file system does not hear of the other machines' writes): only such files are watched.
-bool ReportsEveryChange(int handle);
-// Becomes readable when a file opened here changes; -1 while no file is watched.
-int FileChangeDescriptor();
-// Takes the reports of changes waiting on FileChangeDescriptor; what was read ahead is
-// forgotten if there was any.
-void TakeFileChanges();
+// The console calls this whenever the program looks for a key: the file may change while the
+// program waits, so what was read ahead is forgotten. Between keys the program holds nothing of
+// the document beyond what its window shows.
+void EndReadStep();
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
 
 // Number of calls of the functions above, for the tests and benchmarks that count the reads
@@ -64,5 +56,9 @@ struct HandleCallCounts {
     std::uint64_t Closes = 0;
 };
 HandleCallCounts& HandleCalls();
+
+// Forgets every position, what was read ahead and the call counts, as at the program's start.
+// Handles still open stay open (and are read through the kernel's own position from then on).
+void ResetHandleFiles();
 
 }  // namespace console

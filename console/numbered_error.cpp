@@ -12,7 +12,7 @@ int ErrorNumberOf(const std::exception& error) {
     if (auto numbered = dynamic_cast<const NumberedError*>(&error)) return numbered->Number();
     if (dynamic_cast<const std::length_error*>(&error)) return err::kOutOfStringSpace;
     if (dynamic_cast<const std::bad_alloc*>(&error)) return err::kOutOfMemory;
-    return kInternalError;
+    return err::kInternalError;
 }
 
 }  // namespace console

@@ -14,8 +14,6 @@ namespace {
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfText = 26;
-constexpr int kTooManyFiles = 67;
-constexpr int kFileAlreadyOpen = 55;
 
 // The number the console reports for a device failure, by its critical-error code.
 int CriticalNumber(int criticalCode) {
@@ -45,7 +43,7 @@ int ErrorNumber(const OsStatus& status) {
         case 3:
             return err::kPathNotFound;
         case 4:
-            return kTooManyFiles;
+            return err::kTooManyFiles;
         case 5:
         case 32:
             return err::kAccessDenied;
@@ -67,7 +65,7 @@ void RaiseIfFailed(const OsStatus& status) {
 TextFile::~TextFile() { Close(); }
 
 void TextFile::OpenInput(std::string_view name) {
-    if (IsOpen()) throw NumberedError(kFileAlreadyOpen);
+    if (IsOpen()) throw NumberedError(err::kFileAlreadyOpen);
     if (name.empty() || name.find('\0') != std::string_view::npos) {
         throw NumberedError(err::kBadFileNameOrNumber);
     }

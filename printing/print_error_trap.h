@@ -7,9 +7,10 @@ namespace printing {
 
 enum class TrapOutcome { Restart, EndJob };
 
-// Entered with the error number of the failure. Printer faults (25, 27) show their message and
-// tones and, after a key, restart the job (Escape ends it instead); a missing file (52, 53) is
-// reported by name; any other error ends the job without a message.
+// Entered with the error number of the failure. Printer faults (kDeviceFault, kOutOfPaper)
+// show their message and tones and, after a key, restart the job (Escape ends it instead); a
+// missing file (kBadFileNameOrNumber, kFileNotFound) is reported by name; any other error ends
+// the job without a message.
 TrapOutcome PrintErrorTrap(int errorNumber, PrintJob& job);
 
 }  // namespace printing

@@ -95,13 +95,13 @@ fi
 
 echo "== build and test (g++)"
 cmake -S "$top" -B "$top/build" -DBUILD_TESTING=ON -DMANUAL_BENCHMARKS=ON -DMANUAL_WERROR=ON \
-    >/dev/null
+    -DMANUAL_ASSERTIONS=ON >/dev/null
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" --output-on-failure -j "$jobs" --timeout 120
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
 CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -DBUILD_TESTING=ON -DMANUAL_BENCHMARKS=OFF \
-    -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON >/dev/null
+    -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON -DMANUAL_ASSERTIONS=ON >/dev/null
 cmake --build "$top/build-sanitize" -j "$jobs"
 # The end-to-end tests hand these options on to the program they run; the spooler's exports
 # reach this run as they reached the one before.

@@ -14,14 +14,14 @@ namespace support {
 namespace {
 
 // The routines' own conditions, as codes of the DOS error table.
-constexpr int kCodeBadHandle = 6;       // 52
-constexpr int kCodeBadName = 19;        // 64
-constexpr int kCodeNothingLeft = 23;    // 62
-constexpr int kCodeLineGoesOn = 27;     // 83
-constexpr int kCodeSharingOnOpen = 31;  // 86
-constexpr int kCodeTooManyFiles = 4;    // 78
-constexpr int kCodeSeekError = 25;      // 81
-constexpr int kDosSharingViolation = 32;
+constexpr int kCodeBadHandle = 6;       // err::kBadFileNameOrNumber
+constexpr int kCodeBadName = 19;        // err::kBadFileName
+constexpr int kCodeNothingLeft = 23;    // err::kInputPastEnd
+constexpr int kCodeLineGoesOn = 27;     // err::kLineGoesOn
+constexpr int kCodeSharingOnOpen = 31;  // err::kDosGeneralFailure
+constexpr int kCodeTooManyFiles = 4;    // err::kNoFreeHandle
+constexpr int kCodeSeekError = 25;      // err::kSeekError
+constexpr int kCodeSharingViolation = 32;
 
 constexpr std::size_t kNameBufferLength = 64;  // and the zero byte behind it
 constexpr std::int16_t kLastStandardHandle = 4;
@@ -46,9 +46,9 @@ bool Succeeded(const console::OsStatus& status) {
 bool IsCritical(const console::OsStatus& status) { return status.CriticalCode >= 0; }
 
 // The platform reports a file in use on open as a sharing violation directly; DOS reported it
-// as access denied, with the sharing violation in its extended error, and that gave 86.
+// as access denied, with the sharing violation in its extended error, and that gave code 31.
 int OpenFailureCode(int dosCode) {
-    return dosCode == kDosSharingViolation ? kCodeSharingOnOpen : dosCode;
+    return dosCode == kCodeSharingViolation ? kCodeSharingOnOpen : dosCode;
 }
 
 bool Seek(std::int16_t handle, std::int64_t offset, console::SeekFrom from,

@@ -1,6 +1,6 @@
 // Reading the document into the window and keeping the line offset table. Entries of the
-// table count file positions from 1, the file routines from 0: line k starts at file offset
-// LineOffsetTable(k) - 1.
+// table count file positions from 1, the file routines from 0: LineStartOffset turns one into
+// the other.
 #include "viewer/file_window.h"
 
 #include <algorithm>
@@ -16,27 +16,12 @@
 namespace viewer {
 namespace {
 
-constexpr std::int16_t kLineGoesOn = 83;
-
-bool LineHasEntry(std::int16_t line) {
-    return line >= 1 && line <= State().IndexCapacity &&
-           static_cast<std::size_t>(line) < State().LineOffsetTable.size();
-}
-
-// Moves the file to the recorded start of a line.
-void SeekToLine(std::int16_t line) {
-    ViewerState& s = State();
-    assert(LineHasEntry(line));
-    if (!LineHasEntry(line)) return;
-    support::FileSeek(s.FileHandle, s.LineOffsetTable[static_cast<std::size_t>(line)] - 1);
-}
-
 bool AtEnd() { return support::FileAtEnd(State().FileHandle) != 0; }
 
 // Reads the line at its recorded start into slot `slot`, records the next start, prepares it.
 void ReadLineIntoSlot(std::int16_t slot, bool measure) {
     ViewerState& s = State();
-    SeekToLine(s.NextLine);
+    SeekLineStart(s.NextLine);
     s.FillSlot = slot;
     ReadWindowLine();
     RecordNextLineStart(s.NextLine);
@@ -50,6 +35,18 @@ void ReadLineIntoSlot(std::int16_t slot, bool measure) {
 }
 
 }  // namespace
+
+std::int32_t LineStartOffset(std::int16_t line) {
+    const ViewerState& s = State();
+    assert(line >= 1 && line <= s.IndexCapacity &&
+           static_cast<std::size_t>(line) < s.LineOffsetTable.size());
+    const std::int32_t start = s.LineOffsetTable[static_cast<std::size_t>(line)];
+    return start != 0 ? start - 1 : kPastAnyDocument;
+}
+
+void SeekLineStart(std::int16_t line) {
+    support::FileSeek(State().FileHandle, LineStartOffset(line));
+}
 
 void MemoryGuard() {
     if (console::StringSpace::Free() < kMemoryGuardReserve) {
@@ -71,7 +68,7 @@ console::String ReadWholeLine() {
         } else {
             result += piece;  // past 32,767 characters this throws std::length_error
         }
-    } while (support::FileErrorCode() == kLineGoesOn);
+    } while (support::FileErrorCode() == console::err::kLineGoesOn);
     return result;
 }
 
@@ -85,9 +82,9 @@ void ReadWindowLine() {
 
 void RecordNextLineStart(std::int16_t line) {
     ViewerState& s = State();
-    assert(line >= 1 && line < s.IndexCapacity);
-    if (line < 1 || line >= s.IndexCapacity || !LineHasEntry(static_cast<std::int16_t>(line + 1)))
-        return;
+    // Only the lines before the table's last entry are read in file order.
+    assert(line >= 1 && line < s.IndexCapacity &&
+           static_cast<std::size_t>(line) + 1 < s.LineOffsetTable.size());
     std::size_t k = static_cast<std::size_t>(line);
     s.LineOffsetTable[k + 1] = s.LineOffsetTable[k] + s.LineBytesInFile;
 }
@@ -99,7 +96,7 @@ void PrepareAndMeasure(console::String& line) {
 }
 
 // The loop makes no end test before a read: the read that meets the end gives an empty line
-// with error 62, which is stored and counted like any line before the failure stops the loop.
+// with kInputPastEnd, which is stored and counted like any line before the failure stops the loop.
 void LoadFirstWindow() {
     ViewerState& s = State();
     s.LongestLine = 0;
@@ -120,7 +117,7 @@ void LoadFirstWindow() {
 void IndexOneLine() {
     ViewerState& s = State();
     if (s.IndexCapacity > s.IndexedLines) {
-        SeekToLine(s.IndexedLines);
+        SeekLineStart(s.IndexedLines);
         if (!AtEnd()) {
             s.IndexLine = ReadWholeLine();
             RecordNextLineStart(s.IndexedLines);
@@ -130,7 +127,7 @@ void IndexOneLine() {
         }
     }
     s.IndexComplete = -1;
-    SeekToLine(s.NextLine);
+    SeekLineStart(s.NextLine);
 }
 
 // The first test of the first pass looks at the position that the previous operation left;

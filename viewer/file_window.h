@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "console/string_space.h"
 
@@ -18,17 +19,27 @@ constexpr std::int16_t kIndexCapacity = 700;
 constexpr std::int16_t kReadBufferLength = 82;
 // Below this much free string space no further piece of a line is read.
 constexpr std::int32_t kMemoryGuardReserve = 2048;
+// A file position beyond the end of every document the viewer can read.
+constexpr std::int32_t kPastAnyDocument = std::numeric_limits<std::int32_t>::max();
 
 // Thrown by MemoryGuard to leave ViewDocument at once, from whatever routine or key is
-// running, with file error 14 set; nothing is restored or closed on the way. It is no
-// std::exception and no NumberedError on purpose: no error trap may take it for an error. Only
+// running, with file error kOutOfStringSpace set; nothing is restored or closed on the way. It is
+// no std::exception and no NumberedError on purpose: no error trap may take it for an error. Only
 // ViewDocument catches it, and then returns.
 struct MemoryGuardExit {};
 
 // The memory guard, applied before every piece of a line is read, here and by the keys and
 // the search that read pieces themselves: with less than 2048 bytes of free string space it
-// sets file error 14 and throws MemoryGuardExit.
+// sets file error kOutOfStringSpace and throws MemoryGuardExit.
 void MemoryGuard();
+
+// Where line `line` (1 to IndexCapacity) starts, as a file offset counted from 0: its entry in
+// LineOffsetTable, which counts from 1, less one. A start never recorded (entry 0) lies past
+// the end of any document, so that nothing is read there: a window on lines past the end of a
+// short document (End, Home and PgUp put one on lines 1 to Height) shows them empty.
+std::int32_t LineStartOffset(std::int16_t line);
+// Moves the file to LineStartOffset(line).
+void SeekLineStart(std::int16_t line);
 
 // The line that starts at the current file position, joined from its pieces, with the memory
 // guard before each. The file is left at the start of the following line (or at the end).

@@ -1,9 +1,9 @@
 #include "viewer/key_loop.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "console/console.h"
+#include "console/numbered_error.h"
 #include "printing/print_menu.h"
 #include "support/file_handle.h"
 #include "support/string_helpers.h"
@@ -16,20 +16,10 @@ namespace viewer {
 namespace {
 
 constexpr char kEscape = 27;
-// A file position beyond the end of every document the viewer can read.
-constexpr std::int32_t kPastAnyDocument = std::numeric_limits<std::int32_t>::max();
 
 // The window's top line.
-int TopLine(const ViewerState& s) { return s.NextLine - s.Height; }
-
-// A line whose start was never recorded (entry 0) lies past the end of a document shorter
-// than the window (End, Home and PgUp put such a window on lines 1 to Height). The file then
-// goes past the end as well, where nothing is read: the position 0 - 1 is refused, and the
-// file would stay wherever the last read left it, inside the document.
-void SeekLineStart(int line) {
-    ViewerState& s = State();
-    const std::int32_t start = s.LineOffsetTable[static_cast<std::size_t>(line)];
-    support::FileSeek(s.FileHandle, start != 0 ? start - 1 : kPastAnyDocument);
+std::int16_t TopLine(const ViewerState& s) {
+    return static_cast<std::int16_t>(s.NextLine - s.Height);
 }
 
 // Whether a byte follows the recorded start of line NextLine (the file is left there).
@@ -75,7 +65,7 @@ void ScrollDownOneLine() {
     --s.NextLine;
     SeekLineStart(TopLine(s));
     s.UpLine = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
-    while (support::FileErrorCode() == 83) {
+    while (support::FileErrorCode() == console::err::kLineGoesOn) {
         MemoryGuard();
         s.UpLine += support::FileReadBlock(s.FileHandle, s.ReadBuffer);
     }

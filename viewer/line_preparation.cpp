@@ -33,7 +33,7 @@ std::size_t ExpandedLength(std::string_view text, std::size_t width) {
 
 // A line with a tab keeps only what stands before its first character of code 0, the end mark
 // of the expansion. Past 32,767 characters the string throws std::length_error, which the
-// program's trap reports as error 14.
+// program's trap reports as kOutOfStringSpace.
 console::String ExpandTabs(const console::String& Text, std::int16_t TabWidth) {
     assert(TabWidth >= 1);
     if (support::CountMatches(Text, "\t") == 0) return Text;

@@ -5,11 +5,11 @@
 #include "viewer/search.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/numbered_error.h"
 #include "console/string_services.h"
 #include "support/file_handle.h"
 #include "support/string_helpers.h"
@@ -21,8 +21,6 @@
 
 namespace viewer {
 namespace {
-
-constexpr std::int16_t kLineGoesOn = 83;
 
 SearchState memory;
 
@@ -53,11 +51,9 @@ void BeginSearch() {
 void ReadSearchLineFromTable() {
     SearchState& m = memory;
     ViewerState& s = State();
-    const auto line = static_cast<std::size_t>(m.SearchLine);
-    if (line >= s.LineOffsetTable.size()) return;  // no entry: the line stays empty
-    support::FileSeek(s.FileHandle, s.LineOffsetTable[line] - 1);
+    SeekLineStart(m.SearchLine);
     m.SearchLineText = support::FileReadBlock(s.FileHandle, s.ReadBuffer);
-    while (support::FileErrorCode() == kLineGoesOn) {
+    while (support::FileErrorCode() == console::err::kLineGoesOn) {
         MemoryGuard();
         m.SearchLineText += support::FileReadBlock(s.FileHandle, s.ReadBuffer);
     }
@@ -174,11 +170,12 @@ void RepaintWindow() {
 }
 
 // Paints the matched characters, kept within the window's text cells (a window narrower than
-// the search text cuts the highlight at its right edge).
+// the search text cuts the highlight at its right edge). The page fill puts the matching line
+// in the window unless the document shrank on disk between the search's read and the fill;
+// then there is no match on show to paint.
 void HighlightMatch() {
     const SearchState& m = memory;
     const ViewerState& s = State();
-    assert(m.MatchRow >= 1 && m.MatchRow <= s.Height);  // the window was moved to the match
     if (m.MatchRow < 1 || m.MatchRow > s.Height) return;
     const int row = s.OriginRow + m.MatchRow;
     const int first = std::max(s.OriginColumn + m.MatchWindowColumn, s.OriginColumn + 1);

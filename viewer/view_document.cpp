@@ -55,7 +55,7 @@ void ViewDocument(console::String& FileName, std::int16_t& Width, std::int16_t& 
             return;
         }
     } catch (const MemoryGuardExit&) {
-        // File error 14 is set; the screen and the document stay as they are.
+        // File error kOutOfStringSpace is set; the screen and the document stay as they are.
     }
 }
 

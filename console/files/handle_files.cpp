@@ -2,9 +2,7 @@
 // in kErrnoTable, and nowhere else; the support library turns those codes into its file error
 // numbers.
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +13,6 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "console/file_services.h"
 #include "console/files/file_names.h"
@@ -107,22 +104,6 @@ OsStatus StatusFromErrno(int error, HandleOperation operation) {
     return OsStatus{kDosOther, -1};
 }
 
-bool ReportsEveryChange(int handle) {
-    struct statfs info {};
-    if (::fstatfs(handle, &info) != 0) return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-        case 0xEF53:      // ext2, ext3, ext4
-        case 0x58465342:  // xfs
-        case 0x9123683E:  // btrfs
-        case 0xF2F52010:  // f2fs
-        case 0x01021994:  // tmpfs
-        case 0x794C7630:  // overlay
-            return true;
-        default:
-            return false;
-    }
-}
-
 namespace {
 
 bool IsDirectory(const std::string& path) {
@@ -146,21 +127,13 @@ OsStatus OpenFailure(const std::string& path, int error) {
     return StatusFromErrno(error, Operation::Open);
 }
 
-HandleCallCounts calls;
-
-// The position of every handle this program opened is kept here, not in the kernel: a seek
-// is arithmetic and a read asks for its bytes at the position, one system call for each read
-// and none for a seek. (A handle not opened here is left to the kernel's own position.)
-std::unordered_map<int, std::int64_t> positions;
-
-// What a read brought in beyond what it was asked for. The reads after it are served from it
-// (a line's end test and the line, the lines of a page, the next keys' lines) until the file
-// may have changed: at the next look for a key, unless the file is watched for changes and
-// none was reported (see EndReadStep). A block shorter than asked for met the end of the
-// file, which is taken to be there while the block is kept. The first block after a forgotten
-// one is small (a line and its end test are the common step); the next ones are large (a
-// page). A read just before the block (the line above the window) reads the block that ends
-// with it, so that the lines above it come from there too.
+// What was read beyond what a read asked for. The reads after it are served from it (a line's
+// end test and the line, the lines of a page) until the program looks for a key. A block
+// shorter than asked for met the end of the file, which is taken to be there while the block
+// is kept. The first block after a forgotten one is small (a line and its end test are the
+// common step); the next ones are large (a page). A read just before the block (the line above
+// the window) reads the block that ends with it, so that the lines above it come from there
+// too.
 constexpr std::size_t kFirstReadAhead = 256;
 constexpr std::size_t kReadAhead = 4096;
 struct ReadAhead {
@@ -171,12 +144,27 @@ struct ReadAhead {
     std::size_t NextSize = kFirstReadAhead;
     std::array<char, kReadAhead> Bytes{};
 };
-ReadAhead readAhead;
+
+// The files by handle's state, owned here alone.
+struct HandleFiles {
+    HandleCallCounts Calls;
+    // The position of every handle this program opened is kept here, not in the kernel: a
+    // seek is arithmetic and a read asks for its bytes at the position, one system call for
+    // each read and none for a seek. (A handle not opened here is left to the kernel's own
+    // position.)
+    std::unordered_map<int, std::int64_t> Positions;
+    ReadAhead Block;
+};
+
+HandleFiles& Files() {
+    static HandleFiles files;
+    return files;
+}
 
 // One read at a position, as the kernel gives it.
 ssize_t ReadAt(int handle, char* buffer, std::size_t length, std::int64_t at) {
     for (;;) {
-        ++calls.SystemReads;
+        ++Files().Calls.SystemReads;
         ssize_t n = ::pread(handle, buffer, length, static_cast<off_t>(at));
         if (n >= 0 || errno != EINTR) return n;
     }
@@ -184,7 +172,7 @@ ssize_t ReadAt(int handle, char* buffer, std::size_t length, std::int64_t at) {
 
 // Serves a read from the block where it holds the bytes asked for; how many, or -1.
 ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t at) {
-    const ReadAhead& block = readAhead;
+    const ReadAhead& block = Files().Block;
     if (block.Handle != handle || at < block.Start) return -1;
     auto offset = static_cast<std::uint64_t>(at - block.Start);
     bool endReached = block.Length < block.Asked;
@@ -196,15 +184,13 @@ ssize_t FromReadAhead(int handle, char* buffer, std::size_t length, std::int64_t
     return static_cast<ssize_t>(n);
 }
 
-void WatchBeforeItsFirstBlock(int handle);
-
 // A read by a handle opened here: from the block, or a new block, or (a long read, or a block
 // that could not be read whole) exactly the bytes asked for.
 ssize_t ReadKnownHandle(int handle, char* buffer, std::size_t length, std::int64_t at) {
     if (ssize_t n = FromReadAhead(handle, buffer, length, at); n >= 0) return n;
+    ReadAhead& readAhead = Files().Block;
     const std::size_t size = std::max(readAhead.NextSize, length + 1);
     if (size <= kReadAhead) {
-        WatchBeforeItsFirstBlock(handle);
         std::int64_t start = at;
         if (readAhead.Handle == handle && at < readAhead.Start &&
             readAhead.Start - at < static_cast<std::int64_t>(size)) {
@@ -241,54 +227,11 @@ OsStatus KeepAboveStandardHandles(int fd, int& handle) {
     return status;
 }
 
-// Changes to the files opened here, as the kernel reports them: one inotify instance, and a
-// watch on every open file of a file system that reports each change made to it. A network
-// file system does not hear of the other machines' writes, so its files get none, and what
-// was read ahead of them lasts only until the next look for a key, as without a watch.
-int changeFd = -1;
-std::unordered_map<int, int> watches;  // handle -> watch descriptor
-// Open files whose watch waits for their first block: a file that is opened and closed again
-// unread (the existence check) costs no watch.
-std::unordered_set<int> toWatch;
-
-// The open file itself is watched, not its name: a file put in its place later is not the
-// one this handle reads.
-void WatchHandle(int handle) {
-    if (!ReportsEveryChange(handle)) return;
-    if (changeFd < 0) {
-        // Like the files, it keeps off the descriptors of the standard devices.
-        int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd < 0 || !KeepAboveStandardHandles(fd, changeFd).Ok()) return;
-    }
-    std::string self = "/proc/self/fd/" + std::to_string(handle);
-    int watch = ::inotify_add_watch(changeFd, self.c_str(), IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE);
-    if (watch >= 0) watches[handle] = watch;
-}
-
-// The watch is set before the block is read, so that every change after the read is
-// reported.
-void WatchBeforeItsFirstBlock(int handle) {
-    if (toWatch.erase(handle) != 0) WatchHandle(handle);
-}
-
-// The same file opened twice has one watch, which goes with the last of its handles.
-void Unwatch(int handle) {
-    toWatch.erase(handle);
-    auto found = watches.find(handle);
-    if (found == watches.end()) return;
-    int watch = found->second;
-    watches.erase(found);
-    for (const auto& [other, itsWatch] : watches) {
-        if (itsWatch == watch) return;
-    }
-    ::inotify_rm_watch(changeFd, watch);
-}
-
 }  // namespace
 
 OsStatus OpenHandle(std::string_view name, int& handle) {
     handle = -1;
-    ++calls.Opens;
+    ++Files().Calls.Opens;
     if (name.find('\0') != std::string_view::npos) return OsStatus{kDosFileNotFound, -1};
     std::string path = ResolveFileName(name);
     // O_NONBLOCK keeps a FIFO without a writer from holding the open; it is cleared once the
@@ -313,18 +256,14 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
         return status;
     }
     OsStatus status = KeepAboveStandardHandles(fd, handle);
-    if (status.Ok()) {
-        positions[handle] = 0;
-        toWatch.insert(handle);
-    }
+    if (status.Ok()) Files().Positions[handle] = 0;
     return status;
 }
 
 OsStatus CloseHandle(int handle) {
-    ++calls.Closes;
-    positions.erase(handle);
-    Unwatch(handle);
-    if (readAhead.Handle == handle) ForgetReadAhead();
+    ++Files().Calls.Closes;
+    Files().Positions.erase(handle);
+    if (Files().Block.Handle == handle) ForgetReadAhead();
     // Linux releases the descriptor even when close is interrupted, so EINTR is no failure.
     if (::close(handle) != 0 && errno != EINTR) return StatusFromErrno(errno, Operation::Close);
     return OsStatus{};
@@ -333,7 +272,8 @@ OsStatus CloseHandle(int handle) {
 OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& bytesRead) {
     bytesRead = 0;
     if (length > SSIZE_MAX) length = SSIZE_MAX;
-    ++calls.Reads;
+    ++Files().Calls.Reads;
+    auto& positions = Files().Positions;
     if (auto position = positions.find(handle); position != positions.end()) {
         ssize_t n = ReadKnownHandle(handle, buffer, length, position->second);
         if (n < 0) return StatusFromErrno(errno, Operation::Read);
@@ -342,7 +282,7 @@ OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& b
         return OsStatus{};
     }
     for (;;) {
-        ++calls.SystemReads;
+        ++Files().Calls.SystemReads;
         ssize_t n = ::read(handle, buffer, length);
         if (n >= 0) {
             bytesRead = static_cast<std::size_t>(n);
@@ -353,39 +293,18 @@ OsStatus ReadHandle(int handle, char* buffer, std::size_t length, std::size_t& b
 }
 
 void ForgetReadAhead() {
+    ReadAhead& readAhead = Files().Block;
     readAhead.Handle = -1;
     readAhead.Length = 0;
     readAhead.Asked = 0;
     readAhead.NextSize = kFirstReadAhead;
 }
 
-void EndReadStep(bool changesWatched) {
-    if (changesWatched && readAhead.Handle >= 0 && watches.count(readAhead.Handle) != 0) return;
-    ForgetReadAhead();
-}
-
-int FileChangeDescriptor() { return changeFd; }
-
-void TakeFileChanges() {
-    if (changeFd < 0) return;
-    // Only whether anything came counts; the buffer is not looked at.
-    alignas(inotify_event) std::array<char, 4096> reports;
-    bool changed = false;
-    for (;;) {
-        ssize_t n = ::read(changeFd, reports.data(), reports.size());
-        if (n > 0) {
-            changed = true;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    if (changed) ForgetReadAhead();
-}
+void EndReadStep() { ForgetReadAhead(); }
 
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position) {
-    ++calls.Seeks;
+    ++Files().Calls.Seeks;
+    auto& positions = Files().Positions;
     if (auto known = positions.find(handle); known != positions.end()) {
         // As the kernel seeks: a position before the start is invalid, one that no offset
         // can hold overflows, and the end is the file's length now.
@@ -414,6 +333,12 @@ OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t
     return OsStatus{};
 }
 
-HandleCallCounts& HandleCalls() { return calls; }
+HandleCallCounts& HandleCalls() { return Files().Calls; }
+
+void ResetHandleFiles() {
+    Files().Calls = {};
+    Files().Positions.clear();
+    ForgetReadAhead();
+}
 
 }  // namespace console

@@ -1,5 +1,5 @@
-// Waits in the kernel until one of a few descriptors can be read or has hung up: the terminal,
-// the signals' wake pipe and the reports of file changes, polled together.
+// Waits in the kernel until one of a few descriptors can be read or has hung up: the terminal
+// and the signals' wake pipe, polled together.
 #pragma once
 
 #include <array>

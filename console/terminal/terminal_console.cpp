@@ -2,7 +2,6 @@
 #include "console/terminal/terminal_console.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
-#include "console/file_services.h"
 #include "console/terminal/input/terminfo_keys.h"
 
 namespace console {
@@ -90,7 +89,7 @@ int TerminalConsole::AdapterCode() const {
 void TerminalConsole::Present() {
     if (lost_) return;
     HandleSignals();
-    if (renderer_.Draw(Screen())) frameSent_ = true;
+    renderer_.Draw(Screen());
 }
 
 void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, ticks); }
@@ -150,7 +149,6 @@ void TerminalConsole::TakeTerminalAgain() {
 
 std::string TerminalConsole::ReadKeyNoWait() {
     if (lost_) throw TerminalLost{};
-    changesLookedAt_ = false;
     HandleSignals();
     WaitForInput(0);
     std::optional<std::string> key = NextKey();
@@ -163,17 +161,7 @@ std::string TerminalConsole::ReadKeyNoWait() {
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
         key = NextKey();
     }
-    LookAtFileChanges();
     return key ? *key : std::string();
-}
-
-// What was read ahead of a watched file is kept from one key to the next only while no change
-// of it is reported, so the reports are looked at with every look for a key: the key wait
-// watches them, and where no wait did (a key typed ahead) they are read here.
-bool TerminalConsole::WatchesFileChanges() const { return FileChangeDescriptor() >= 0; }
-
-void TerminalConsole::LookAtFileChanges() {
-    if (!changesLookedAt_) TakeFileChanges();
 }
 
 // Waits in the kernel for a byte, a signal or the end of an unfinished key sequence.
@@ -184,7 +172,6 @@ void TerminalConsole::LookAtFileChanges() {
 // of blind keys act all at once when the screen comes back.
 std::string TerminalConsole::ReadKeyWaiting() {
     if (lost_) throw TerminalLost{};
-    changesLookedAt_ = false;
     while (true) {
         HandleSignals();
         // Bytes held back past the escape delay are judged only once nothing more of them is
@@ -192,10 +179,7 @@ std::string TerminalConsole::ReadKeyWaiting() {
         if (auto deadline = decoder_.Deadline(); deadline && NowMs() >= *deadline) {
             WaitForInput(0);
         }
-        if (auto key = NextKey()) {
-            LookAtFileChanges();
-            return *key;
-        }
+        if (auto key = NextKey()) return *key;
         int timeoutMs = -1;
         if (auto deadline = decoder_.Deadline()) {
             timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1));
@@ -208,28 +192,12 @@ std::string TerminalConsole::ReadKeyWaiting() {
 //
 // A wait without a deadline is the read itself, as long as the terminal lets reads wait: the
 // key's byte wakes the program inside the read, which is the quickest way from a key to its
-// frame. The reports of file changes are then read before the key is handed out.
-//
-// Looks that do not wait come one after another while the index is built, and the program
-// would keep its CPU for a whole time slice (milliseconds) from whoever else waits for it: the
-// terminal that is to show the frame just written, or the pseudo-terminal's kernel side that
-// passes the frame on. So the CPU is given up right after a frame, and at least every
-// kGiveUpEvery while the looks go on.
+// frame.
 void TerminalConsole::WaitForInput(int timeoutMs) {
-    WatchFileChanges();
-    const bool framed = std::exchange(frameSent_, false);
-    if (timeoutMs == 0) {
-        auto now = std::chrono::steady_clock::now();
-        if (framed || now - lastGiveUp_ >= kGiveUpEvery) {
-            sched_yield();
-            lastGiveUp_ = now;
-        }
-    }
     if (timeoutMs < 0) {
         std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =
             signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
-        changesLookedAt_ = false;
         switch (got.What) {
             case KeyRead::Bytes:
                 decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
@@ -250,8 +218,6 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         lost_ = true;
         throw TerminalLost{};
     }
-    changesLookedAt_ = changesNumber_ >= 0;
-    if (changesNumber_ >= 0 && (ready.Readable & (1u << changesNumber_))) TakeFileChanges();
     const std::uint32_t input = 1u << inputNumber_;
     if (ready.Readable & input) {
         ReadInput();
@@ -259,14 +225,6 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         lost_ = true;
         throw TerminalLost{};
     }
-}
-
-// The reports of file changes join the key wait once the first file is watched.
-void TerminalConsole::WatchFileChanges() {
-    if (changesNumber_ >= 0) return;
-    int fd = FileChangeDescriptor();
-    if (fd < 0) return;
-    changesNumber_ = wait_.Add(fd);
 }
 
 // Looks at the terminal without reading from it: keys typed meanwhile stay for the key reads.
@@ -333,6 +291,10 @@ std::unique_ptr<Console> OpenTerminal(std::string& whyNot) {
 std::unique_ptr<TerminalConsole> OpenTerminalConsole(const TerminalOptions& options,
                                                      std::string& whyNot) {
     auto signals = std::make_unique<TerminalSignals>();
+    if (signals->WakeDescriptor() < 0) {
+        whyNot = std::string("no pipe could be made for the signals: ") + std::strerror(errno);
+        return nullptr;
+    }
     auto session = TerminalSession::Open(options, whyNot);
     if (!session) return nullptr;
     return std::make_unique<TerminalConsole>(std::move(signals), std::move(session));

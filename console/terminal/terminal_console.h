@@ -4,7 +4,6 @@
 // gives the terminal back exactly as it was found.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,7 +36,6 @@ class TerminalConsole : public Console {
     std::string ReadKeyWaiting() override;
     PrinterDevice& Printer() override { return printer_; }
     void PlayTone(int hertz, double ticks) override;
-    bool WatchesFileChanges() const override;
 
  private:
     void HandleSignals();
@@ -45,8 +43,6 @@ class TerminalConsole : public Console {
     void GiveTerminalBack();
     void TakeTerminalAgain();
     void WaitForInput(int timeoutMs);
-    void WatchFileChanges();
-    void LookAtFileChanges();
     void ThrowIfTerminalGone();
     void ReadInput();
     void RefreshCrashRestore();
@@ -61,16 +57,10 @@ class TerminalConsole : public Console {
     Speaker speaker_;
     Console* previous_ = nullptr;
     bool lost_ = false;
-    bool frameSent_ = false;  // since the last wait
     static constexpr std::int64_t kRepliesWaitMs = 250;
-    static constexpr std::chrono::microseconds kGiveUpEvery{200};
-    std::chrono::steady_clock::time_point lastGiveUp_{};
-    // The key wait's descriptors: the terminal, the signals' wake pipe and, once a file is
-    // watched, the reports of its changes.
+    // The key wait's descriptors: the terminal and the signals' wake pipe.
     DescriptorWait wait_;
     int inputNumber_ = -1;
-    int changesNumber_ = -1;
-    bool changesLookedAt_ = false;  // during this look for a key
 };
 
 // The same over given descriptors, a given TERM and, where the output is no terminal, a given

@@ -136,9 +136,12 @@ void Install(int signal, void (*handler)(int), int flags, bool keepIgnored) {
     saved[savedCount++] = {signal, old};
 }
 
+// A process out of descriptors gets no pipe; the console is then refused (see WakeDescriptor).
 void MakePipe() {
-    [[maybe_unused]] int result = pipe(wakePipe);
-    assert(result == 0 && "no pipe for the signal wake-up");
+    if (pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
     for (int fd : wakePipe) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);

@@ -43,7 +43,8 @@ class TerminalSignals {
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-    // Readable once a signal has come; Take() empties it.
+    // Readable once a signal has come; Take() empties it. -1 when no pipe could be made for it
+    // (the process has no descriptor left).
     int WakeDescriptor() const;
     SignalEvents Take();
 

@@ -2,7 +2,6 @@
 // errno table's rows for the conditions the support library tells apart.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,59 +146,43 @@ void RewriteInPlace(const std::filesystem::path& path, const std::string& text) 
     ::close(fd);
 }
 
-bool ChangeReported(int timeoutMs) {
-    pollfd changes{console::FileChangeDescriptor(), POLLIN, 0};
-    return ::poll(&changes, 1, timeoutMs) == 1 && (changes.revents & POLLIN);
-}
-
-// A file whose changes the system reports keeps what was read ahead of it from one look for a
-// key to the next, until a change is reported; lines above the block come from one block too.
-TEST(HandleFiles, WatchedFileKeepsWhatWasReadAheadUntilItChanges) {
+// What was read ahead lasts until the program looks for a key, and no longer: a change made
+// while the program waits is read. Within one step the lines above a block come from one block
+// too.
+TEST(HandleFiles, WhatWasReadAheadLastsUntilTheNextLookForAKey) {
     TempFolder folder;
     std::string text;
     for (int line = 0; line < 100; ++line) text += "line " + std::to_string(line + 1000) + "\r\n";
-    auto path = folder.Write("WATCHED.TXT", text);
+    auto path = folder.Write("KEPT.TXT", text);
     int handle = -1;
-    ASSERT_TRUE(console::OpenHandle("WATCHED.TXT", handle).Ok());
+    ASSERT_TRUE(console::OpenHandle("KEPT.TXT", handle).Ok());
     OsStatus status;
     std::int64_t position = -1;
     auto readAt = [&](std::int64_t at, std::size_t length) {
         console::SeekHandle(handle, at, SeekFrom::Start, position);
         return Read(handle, length, status);
     };
-    if (!console::ReportsEveryChange(handle)) {
-        console::CloseHandle(handle);
-        GTEST_SKIP() << "the temporary folder's file system does not report changes";
-    }
-    // The watch is set as the first block is read.
     EXPECT_EQ(readAt(0, 11), text.substr(0, 11));
-    ASSERT_GE(console::FileChangeDescriptor(), 0) << "the file is watched";
     auto before = console::HandleCalls();
-    console::EndReadStep(true);
     EXPECT_EQ(readAt(11, 11), text.substr(11, 11));
-    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads) << "kept for the next key";
-    console::EndReadStep(false);
+    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads) << "read ahead";
+    console::EndReadStep();
     EXPECT_EQ(readAt(22, 11), text.substr(22, 11));
-    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads + 1)
-        << "forgotten where nobody looks at the reports";
+    EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads + 1) << "forgotten";
 
-    // From the end upwards, line by line, a key between each: two reads of the file.
+    // From the end upwards, line by line, within one step: two reads of the file.
+    console::EndReadStep();
     before = console::HandleCalls();
     for (std::int64_t at = 1089; at >= 0; at -= 11) {
-        console::EndReadStep(true);
         ASSERT_EQ(readAt(at, 11), text.substr(static_cast<std::size_t>(at), 11)) << at;
     }
     EXPECT_LE(console::HandleCalls().SystemReads - before.SystemReads, 2u);
 
-    // A change is reported; once it is taken, the file is read as it is now.
+    // The file changes where it stands while the program waits for a key.
     std::string changed = text;
     for (std::size_t at = 0; at < changed.size(); at += 11) changed.replace(at, 4, "LINE");
-    EXPECT_FALSE(ChangeReported(0));
     RewriteInPlace(path, changed);
-    ASSERT_TRUE(ChangeReported(1000));
-    console::EndReadStep(true);
-    console::TakeFileChanges();
-    EXPECT_FALSE(ChangeReported(0)) << "the reports were all taken";
+    console::EndReadStep();
     EXPECT_EQ(readAt(0, 11), changed.substr(0, 11));
     EXPECT_EQ(readAt(550, 11), changed.substr(550, 11));
     EXPECT_TRUE(console::CloseHandle(handle).Ok());

@@ -41,9 +41,8 @@ TEST(TerminalKeys, ASequenceSplitByTheReadIsOneKeyHoweverLongTheKeysBeforeItTake
     EXPECT_EQ(terminal.Console().WaitKey(), "\x1b");
 }
 
-// What was read ahead of the document lasts from key to key only while no change of the file
-// is reported. A key typed ahead comes without a wait for the terminal, and the reports are
-// still looked at before it is handed out.
+// Nothing read ahead of the document lasts from one key to the next: a key typed ahead comes
+// without a wait for the terminal, and the file is still read as it is after it.
 TEST(TerminalKeys, AChangedFileIsReadAfreshEvenForAKeyTypedAhead) {
     EmulatedTerminal terminal("xterm-256color", 25, 80);
     testing_support::TempFolder folder;
@@ -62,11 +61,7 @@ TEST(TerminalKeys, AChangedFileIsReadAfreshEvenForAKeyTypedAhead) {
     EXPECT_EQ(firstBytes(), "first text");
     terminal.Type("ab");
     EXPECT_EQ(terminal.Console().WaitKey(), "a");
-    auto reads = HandleCalls().SystemReads;
     EXPECT_EQ(firstBytes(), "first text");
-    if (FileChangeDescriptor() >= 0) {
-        EXPECT_EQ(HandleCalls().SystemReads, reads) << "unchanged: read ahead before the key";
-    }
     int fd = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, "FIRST", 5, 0), 5);

@@ -1,10 +1,12 @@
 // The terminal's signal handling: flags and the wake-up pipe, ignored signals left ignored,
 // the crash restore (in a child process that really dies of the signal, with a pty whose modes
 // the handler must put back), dying of an ending signal, and stopping.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/terminal/terminal_console.h"
 #include "console/terminal/terminal_signals.h"
 
 namespace console {
@@ -156,6 +159,33 @@ TEST(TerminalSignals, StopProcessStopsUntilContinued) {
     status = WaitStatus(child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+// A process with no descriptor left gets no pipe for the signals' wake-up: the console is
+// refused with the reason, rather than run with signals that could not end a wait.
+TEST(TerminalSignals, NoDescriptorLeftRefusesTheConsole) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int output = open("/dev/null", O_WRONLY);
+        rlimit limit{32, 32};
+        if (output < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(2);
+        while (open("/dev/null", O_RDONLY) >= 0) {
+        }
+        TerminalOptions options;
+        options.InputFd = output;
+        options.OutputFd = output;
+        options.TermName = "xterm-256color";
+        options.Rows = 25;
+        options.Columns = 80;
+        options.RequireTerminal = false;
+        std::string whyNot;
+        auto console = OpenTerminalConsole(options, whyNot);
+        _exit(!console && whyNot.find("no pipe") != std::string::npos ? 0 : 1);
+    }
+    int status = WaitStatus(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -183,6 +183,35 @@ TEST_F(FieldEditorTest, TheFieldTakesTheEditingColourWhileEditedAndTheOtherAfter
     ExpectScreen();
 }
 
+// Delete and Backspace pull the cells after the cursor left, colours and all, up to the
+// field's last cell, which keeps its own colour: the cell after the field, here of another
+// colour, is never pulled in.
+TEST_F(FieldEditorTest, DeletingLeavesTheLastCellInTheFieldsColour) {
+    const struct {
+        const char* Name;
+        Keys Pressed;
+        std::string Shown;
+    } cases[] = {
+        {"Delete on the first cell", {kDelete}, "bcde "},
+        {"Delete in the middle", {kRight, kRight, kDelete}, "abde "},
+        {"Delete on the last cell", {kEnd, kDelete}, "abcd "},
+        {"Delete until the field is blank", {kDelete, kDelete, kDelete, kDelete, kDelete}, "     "},
+        {"Backspace on the second cell", {kRight, "\b"}, "bcde "},
+        {"Backspace on the last cell", {kEnd, "\b"}, "abce "},
+    };
+    const int after = screen_test::IndexOf(kRow, kColumn + 5);
+    const console::Cell neighbour = console::MakeCell('#', 0x07);  // grey on black
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        console_.Screen().Write(after, neighbour);
+        ExpectCell(after, neighbour);
+        EditUntilWaiting({.Text = "abcde"}, c.Pressed);
+        Expect(kRow, kColumn, c.Shown, kEditing);
+        ExpectScreen();
+    }
+}
+
 // --- the screen's edges -----------------------------------------------------------------------
 
 TEST_F(FieldEditorTest, AFieldAtOrPastTheScreensEdgeIsNeverWrittenOutsideTheBuffer) {

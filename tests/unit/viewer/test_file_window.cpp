@@ -123,6 +123,36 @@ TEST_F(FileWindow, RecordedStartsGiveTheLinesOfFileOrder) {
     }
 }
 
+// Entries count from 1, file offsets from 0. A start that was never recorded lies past the end
+// of any document: reading there gives nothing, even where the file goes on, and not the line
+// that follows wherever the last read stopped.
+TEST_F(FileWindow, LineStartOffsetCountsFromZeroAndPutsAnUnrecordedStartPastTheEnd) {
+    const std::string bytes = NumberedDocument(10);
+    OpenDocument(bytes, 2);
+    viewer::LoadFirstWindow();  // records the starts of lines 1 to 3
+    ASSERT_EQ(State().IndexedLines, 3);
+    const struct {
+        const char* Name;
+        std::int16_t Line;
+        std::int32_t Offset;
+        std::string Text;
+    } cases[] = {
+        {"the first entry", 1, 0, "line 1"},
+        {"the last one recorded", 3, static_cast<std::int32_t>(bytes.find("line 3")), "line 3"},
+        {"the first never recorded", 4, viewer::kPastAnyDocument, ""},
+        {"the table's last entry", viewer::kIndexCapacity, viewer::kPastAnyDocument, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(viewer::LineStartOffset(c.Line), c.Offset);
+        support::FileSeek(State().FileHandle, 0);
+        ASSERT_EQ(console::ToStd(viewer::ReadWholeLine()), "line 1");
+        viewer::SeekLineStart(c.Line);
+        EXPECT_EQ(support::FileAtEnd(State().FileHandle) != 0, c.Text.empty());
+        EXPECT_EQ(console::ToStd(viewer::ReadWholeLine()), c.Text);
+    }
+}
+
 TEST_F(FileWindow, CtrlZDroppedBeforeALineEndCountsInTheNextStart) {
     OpenDocument("ab\x1A\r\ncd\r\n");
     viewer::LoadFirstWindow();

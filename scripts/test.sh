@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the formatting check, the unit
-# and end-to-end tests, the unit tests again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Debian package (its contents, its man page through groff and
+# and end-to-end tests, all of them again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the end-to-end tests then run the program built so, with the
+# sanitizers' options below), the Debian package (its contents, its man page through groff and
 # mandoc, and the packaged program run), and a short run of each fuzz target. The end-to-end
-# printing tests go through a private CUPS scheduler of their own (scripts/spooler.sh), never
-# the machine's.
+# printing tests of both builds go through a private CUPS scheduler of their own
+# (scripts/spooler.sh), never the machine's.
 #
 #   MANUAL_JOBS=8   parallel compile and test jobs (default: the number of processors)
 set -euo pipefail
@@ -102,6 +103,8 @@ echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer (cl
 CXX=clang++ cmake -S "$top" -B "$top/build-sanitize" -DBUILD_TESTING=ON -DMANUAL_BENCHMARKS=OFF \
     -DMANUAL_WERROR=ON -DMANUAL_SANITIZE=ON -DMANUAL_ASSERTIONS=ON >/dev/null
 cmake --build "$top/build-sanitize" -j "$jobs"
+# The end-to-end tests hand these options on to the program they run; the spooler's exports
+# reach this run as they reached the one before.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --timeout 300
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/common/reference_document.h"
+#include "tests/common/reference_printout.h"
 #include "tests/e2e/cp437_reference.h"
 #include "tests/e2e/screen_checks.h"
 
@@ -84,10 +85,7 @@ std::vector<std::string> PrintLines(std::string_view bytes) {
 }
 
 std::string PrintedStart(std::string_view bytes) {
-    std::string expected = "\r\n\r\n\r\n\r\n";
-    auto lines = PrintLines(bytes);
-    for (std::size_t i = 0; i < lines.size() && i < 58; ++i) expected += lines[i] + "\r\n";
-    return expected;
+    return testing_support::PrintoutOfFile(bytes).UpToLine(testing_support::kPrintedTextLines);
 }
 
 std::string Glyphs(std::string_view bytes) {

@@ -34,8 +34,8 @@ std::vector<std::string> ViewerLines(std::string_view bytes, std::size_t count);
 // and Ctrl-Z ends the text.
 std::vector<std::string> PrintLines(std::string_view bytes);
 
-// The start of the print job for a file: the four lines of the top margin, then up to 58 of
-// its lines, each ended by CR LF.
+// The start of the print job for a file, its first page without the page number: the four lines
+// of the top margin, then up to 58 of its lines (tests/common's reference printout).
 std::string PrintedStart(std::string_view bytes);
 
 // Bytes as their code page 437 glyphs in UTF-8; NUL shows as a blank.

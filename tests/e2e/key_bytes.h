@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/vterm_screen.h"
+#include "tests/common/vterm_screen.h"
 
 namespace e2e {
+
+// The tests' terminal, which the terminal console's unit tests read through too.
+using testing_support::EncodeUtf8;
+using testing_support::ScreenCell;
+using testing_support::TermColour;
+using testing_support::VtermScreen;
 
 enum class Key {
     Escape,

@@ -2,11 +2,14 @@
 #include "tests/e2e/terminal_session.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSanitizerVariables[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
 
 // Short slices, so that a child that has ended is noticed without waiting for the deadline.
 constexpr std::chrono::milliseconds kSlice = 20ms;
@@ -29,6 +32,11 @@ std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionO
     environment.insert(environment.end(), options.Locale.begin(), options.Locale.end());
     environment.insert(environment.end(), options.ExtraEnvironment.begin(),
                        options.ExtraEnvironment.end());
+    // A program built with the sanitizers reports its findings the way the test run asks.
+    for (const char* name : kSanitizerVariables) {
+        const char* value = std::getenv(name);
+        if (value != nullptr) environment.push_back(std::string(name) + "=" + value);
+    }
     return environment;
 }
 

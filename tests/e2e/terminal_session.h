@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/vterm_screen.h"
 #include "tests/e2e/key_bytes.h"
 #include "tests/e2e/pty_process.h"
 #include "tests/e2e/sandbox.h"
-#include "tests/e2e/vterm_screen.h"
 
 namespace e2e {
 
@@ -36,7 +36,8 @@ struct SessionOptions {
 };
 
 // The whole environment a child gets: HOME, PATH (the sandbox's bin first), TERM, the locale
-// variables and the extras; nothing is inherited.
+// variables and the extras; nothing is inherited but the sanitizers' options (ASAN_OPTIONS,
+// UBSAN_OPTIONS, LSAN_OPTIONS), where the test run has them.
 std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionOptions& options);
 
 class TerminalSession {

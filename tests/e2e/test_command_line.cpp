@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/reference_printout.h"
 #include "tests/e2e/manual_program.h"
 #include "tests/e2e/screen_checks.h"
 
@@ -167,7 +168,7 @@ TEST(CommandLine, TheDirectoryGivesBothFiles) {
     ASSERT_TRUE(session.WaitFor(shown)) << session.Dump();
     auto jobs = sandbox.PrintJobs();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].Bytes, "\r\n\r\n\r\n\r\n" + orderForm);
+    EXPECT_EQ(jobs[0].Bytes, testing_support::PrintoutOfFile(orderForm).Bytes);
 
     session.Press(Key::Escape);
     auto exit = session.WaitExit();

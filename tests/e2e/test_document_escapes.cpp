@@ -129,18 +129,9 @@ std::string CommandsInStream(std::string_view stream) {
         }
     }
     // Sequences the program itself never sends under these terminfos.
-    const char* kNeverSent[] = {"\x1b]",
-                                "\x1bP",
-                                "\x1b_",
-                                "\x1b[6n",
-                                "\x1b[c",
-                                "\x1b[200~",
-                                "\x1b[201~",
-                                "\x1b"
-                                "c",
-                                "\x1b#8",
-                                "\x1b[21t",
-                                "\x1b[?1000h"};
+    const char* kNeverSent[] = {"\x1b]",  "\x1bP",     "\x1b_",      "\x1b[6n",
+                                "\x1b[c", "\x1b[200~", "\x1b[201~",  "\033c",
+                                "\x1b#8", "\x1b[21t",  "\x1b[?1000h"};
     for (const char* sequence : kNeverSent) {
         if (raw.find(sequence) != std::string_view::npos) {
             found += "sequence ESC" + std::string(sequence + 1) + "\n";

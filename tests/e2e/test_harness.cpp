@@ -5,7 +5,9 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "tests/e2e/terminal_session.h"
 
@@ -89,11 +91,16 @@ TEST(Harness, GivesTheChildOnlyItsOwnEnvironmentAndDirectory) {
     }
     EXPECT_EQ(session.Screen().RowText(1).find(sandbox.WorkDirectory().string() + " "), 0u)
         << session.Dump();
-    // sh adds PWD for the program it runs; nothing else may come from outside.
+    // sh adds PWD for the program it runs; nothing else may come from outside but the
+    // sanitizers' options of the test run.
     std::set<std::string> expected = {"HOME=" + sandbox.Home().string(),
                                       "PATH=" + sandbox.BinDirectory().string() + ":/usr/bin:/bin",
                                       "TERM=linux", "LANG=C",
                                       "PWD=" + sandbox.WorkDirectory().string()};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr) expected.insert(std::string(name) + "=" + value);
+    }
     EXPECT_EQ(shown, expected) << session.Dump();
 }
 

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "tests/common/reference_document.h"
+#include "tests/common/reference_printout.h"
 #include "tests/e2e/manual_program.h"
 #include "tests/e2e/viewer_model.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::PrintoutOfLines;
 
 // 100 lines with CR LF ends: line 2 is the longest, 100 characters; every tenth from line 4 is
 // empty (after a CR it makes CR CR LF, after an LF LF LF); lines of 80 to 83 characters put
@@ -142,22 +145,6 @@ TEST(LineEnds, SearchFindsTheMatchesOfCrLf) {
     }
 }
 
-// What a PC printer received: four empty lines, then the text with the footer of page p (an
-// empty line, "(pp)" after 37 blanks, six empty lines) between lines 58p and 58p + 1.
-std::string ExpectedJob(const std::vector<std::string>& lines) {
-    std::string job = "\r\n\r\n\r\n\r\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % 58 == 0) {
-            char footer[32];
-            std::snprintf(footer, sizeof footer, "(%02d)", static_cast<int>(i / 58));
-            job += "\r\n" + std::string(37, ' ') + footer + "\r\n";
-            for (int e = 0; e < 6; ++e) job += "\r\n";
-        }
-        job += lines[i] + "\r\n";
-    }
-    return job;
-}
-
 // An order form of 70 lines with CR LF ends: a heading, empty lines, fields with tabs and
 // bytes above 127, which the printer gets as they are.
 std::string CrLfOrderForm() {
@@ -186,13 +173,13 @@ TEST(LineEnds, PrintingSendsTheLinesOfCrLf) {
         std::string Expected;
     } cases[] = {
         {"LF manual", testing_support::WithLineEnds(CrLfManual(), "\n"), "", "1",
-         ExpectedJob(manualLines)},
+         PrintoutOfLines(manualLines).Bytes},
         {"CR manual", testing_support::WithLineEnds(CrLfManual(), "\r"), "", "1",
-         ExpectedJob(manualLines)},
+         PrintoutOfLines(manualLines).Bytes},
         {"mixed manual", testing_support::WithMixedLineEnds(CrLfManual()), "", "1",
-         ExpectedJob(manualLines)},
+         PrintoutOfLines(manualLines).Bytes},
         {"LF order form", CrLfManual(), testing_support::WithLineEnds(CrLfOrderForm(), "\n"), "2",
-         ExpectedJob(formLines)},
+         PrintoutOfLines(formLines).Bytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/reference_printout.h"
 #include "tests/e2e/manual_program.h"
 #include "tests/e2e/viewer_model.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::PrintoutOfLines;
 
 constexpr const char* kTerms[] = {"xterm-256color", "linux"};
 
@@ -35,22 +38,6 @@ std::string FileOf(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines) bytes += line + "\r\n";
     return bytes;
-}
-
-// What a PC printer received: four empty lines, then the text with the footer of page p
-// (an empty line, "(pp)" after 37 blanks, six empty lines) between lines 58p and 58p + 1.
-std::string ExpectedJob(const std::vector<std::string>& lines) {
-    std::string job = "\r\n\r\n\r\n\r\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % 58 == 0) {
-            char footer[32];
-            std::snprintf(footer, sizeof footer, "(%02d)", static_cast<int>(i / 58));
-            job += "\r\n" + std::string(37, ' ') + footer + "\r\n";
-            for (int e = 0; e < 6; ++e) job += "\r\n";
-        }
-        job += lines[i] + "\r\n";
-    }
-    return job;
 }
 
 // The menu on a cleared screen in bright white on blue.
@@ -203,7 +190,7 @@ TEST(Printing, JobBytesArriveExactlyAndTheViewerStartsAgain) {
             auto jobs = run.Box().PrintJobs();
             ASSERT_EQ(jobs.size(), 1u);
             EXPECT_EQ(jobs[0].Bytes,
-                      ExpectedJob(std::string(c.choice) == "1" ? manual : orderForm));
+                      PrintoutOfLines(std::string(c.choice) == "1" ? manual : orderForm).Bytes);
             EXPECT_EQ(jobs[0].Arguments, (std::vector<std::string>{"-s", "-o", "raw"}));
         }
     }
@@ -252,7 +239,7 @@ TEST(Printing, SixHundredLinesMakeElevenPagesOfSixtySix) {
 // job, the start of the whole one.
 TEST(Printing, QStopsTheJob) {
     auto manual = PrintLines(2000, "Manual");
-    std::string whole = ExpectedJob(manual);
+    std::string whole = PrintoutOfLines(manual).Bytes;
     for (const char* stop : {"Q", "q"}) {
         SCOPED_TRACE(stop);
         PrintRun run("xterm-256color", manual);
@@ -308,7 +295,7 @@ TEST(Printing, OtherKeysInTheMenuChangeNothing) {
     ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
     auto jobs = run.Box().PrintJobs();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].Bytes, ExpectedJob(orderForm));
+    EXPECT_EQ(jobs[0].Bytes, PrintoutOfLines(orderForm).Bytes);
 }
 
 // A printer that fails shows the message; once it works again a key prints the job whole,
@@ -331,7 +318,7 @@ TEST(PrinterFault, KeyAfterTheMessageRestartsTheJobWhole) {
         ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
         auto jobs = run.Box().PrintJobs();
         ASSERT_EQ(jobs.size(), 1u);
-        EXPECT_EQ(jobs[0].Bytes, ExpectedJob(manual));
+        EXPECT_EQ(jobs[0].Bytes, PrintoutOfLines(manual).Bytes);
     }
 }
 

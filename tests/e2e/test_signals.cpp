@@ -2,10 +2,12 @@
 // place the program waits (the viewer, the search prompt, the print menu, a print that the
 // spooler does not take, the error screen). Each time the program dies of the signal and the
 // terminal is as it was before: main screen, cursor shown, the modes it had, cursor keys in
-// normal mode.
+// normal mode. The ending signals and the stop, when the parent left them ignored, change
+// nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -110,6 +112,74 @@ INSTANTIATE_TEST_SUITE_P(Terms, OtherTerminals,
                              return name +
                                     (std::get<1>(test.param) == SIGTERM ? "Sigterm" : "Sigsegv");
                          });
+
+// A signal that the parent left ignored (a shell's trap '' SIG, nohup) stays ignored: sent or
+// typed at the viewer, it changes nothing, and the program goes on with the next key. The
+// parent is a job-control shell, so that a stop would really stop the program; were an ignored
+// Ctrl+Z caught, the viewer would stop with nobody there to continue it.
+struct IgnoredSignal {
+    const char* Name;
+    const char* Trap;  // the shell's name of the signal
+    int Signal;
+    const char* Typed;  // nullptr: sent with kill
+};
+
+constexpr IgnoredSignal kIgnoredSignals[] = {
+    {"Sighup", "HUP", SIGHUP, nullptr},         {"Sigint", "INT", SIGINT, nullptr},
+    {"CtrlC", "INT", SIGINT, "\x03"},           {"Sigquit", "QUIT", SIGQUIT, nullptr},
+    {"CtrlBackslash", "QUIT", SIGQUIT, "\x1c"}, {"Sigterm", "TERM", SIGTERM, nullptr},
+    {"Sigtstp", "TSTP", SIGTSTP, nullptr},      {"CtrlZ", "TSTP", SIGTSTP, "\x1a"},
+};
+
+void PrintTo(const IgnoredSignal& ignored, std::ostream* out) { *out << ignored.Name; }
+
+// Whether the signal is in a /proc status mask (SigIgn, SigCgt) of the process.
+bool InSignalMask(pid_t pid, const std::string& mask, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(mask + ":", 0) == 0) {
+            return ((std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (signal - 1)) & 1) !=
+                   0;
+        }
+    }
+    return false;
+}
+
+class IgnoredSignals : public ::testing::TestWithParam<IgnoredSignal> {};
+
+TEST_P(IgnoredSignals, StayIgnoredAndTheViewerGoesOn) {
+    const IgnoredSignal& ignored = GetParam();
+    std::string script = std::string("set -m; trap '' ") + ignored.Trap + "; \"$@\"";
+    WaitingRun run(Moment::Viewer, {"/bin/sh", "-c", script, "sh"});
+    TerminalSession& s = run.Session();
+    ASSERT_EQ(run.Reach(), "") << s.Dump();
+    const pid_t program = run.Program();
+    ASSERT_NE(program, s.Pid()) << "the program runs as the shell's job";
+    EXPECT_TRUE(InSignalMask(program, "SigIgn", ignored.Signal)) << "not ignored";
+    EXPECT_FALSE(InSignalMask(program, "SigCgt", ignored.Signal)) << "caught";
+    const termios modes = s.Modes();
+
+    if (ignored.Typed != nullptr) {
+        s.SendBytes(ignored.Typed);
+    } else {
+        ::kill(program, ignored.Signal);
+    }
+    // The next key is carried out: the window moves on by a line, in the same terminal modes.
+    s.Press(Key::Down);
+    const auto lines = ViewerLines(run.Manual(), 30);
+    EXPECT_TRUE(s.WaitFor([&](const VtermScreen& screen) {
+        return FrameShown(screen) && WindowDifference(screen, lines, 2).empty();
+    })) << "the program is "
+        << ProcessState(program) << "\n"
+        << s.Dump();
+    EXPECT_NE(ProcessState(program), 'T') << "stopped";
+    EXPECT_TRUE(s.Screen().AltScreen());
+    EXPECT_EQ(ModesDifference(modes, s.Modes()), "");
+    EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheViewer, IgnoredSignals, ::testing::ValuesIn(kIgnoredSignals),
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // The plain way out after each place, for comparison with the signals: Escape (or, on the
 // error screen, any key) gives the terminal back the same way.

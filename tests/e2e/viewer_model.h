@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/vterm_screen.h"
 #include "tests/e2e/terminal_session.h"
-#include "tests/e2e/vterm_screen.h"
 
 namespace e2e {
 

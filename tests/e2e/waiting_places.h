@@ -30,6 +30,8 @@ class WaitingRun {
     WaitingRun& operator=(const WaitingRun&) = delete;
 
     TerminalSession& Session() { return *session_; }
+    // The manual's bytes (none for the error screen).
+    const std::string& Manual() const { return manual_; }
     // The program's own process: the session's, or its child where a shell runs it as a job.
     pid_t Program() const;
     // Brings the program to the moment; "" when it got there, else what went wrong.

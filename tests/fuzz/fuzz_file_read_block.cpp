@@ -40,8 +40,8 @@ struct FileModel {
         std::size_t pos = static_cast<std::size_t>(Position);
         if (pos >= Bytes.size()) return {"", 62};
         std::string_view block = std::string_view(Bytes).substr(pos, length);
-        std::size_t end = block.find_first_of("\r\n");
-        bool found = end != std::string_view::npos;
+        std::size_t end = testing_support::LineEndAt(block, 0);
+        bool found = end < block.size();
         std::string_view kept = found ? block.substr(0, end) : block;
         std::size_t taken =
             found ? end + testing_support::LineEndLength(Bytes, pos + end) : block.size();

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_printout.h"
 #include "console/console.h"
 #include "console/headless/headless_console.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/print_reference.h"
 #include "fuzz/reference_reader.h"
 #include "fuzz/search_invariants.h"
 #include "fuzz/window_invariants.h"
@@ -38,6 +38,9 @@
 #include "viewer/viewer_state.h"
 
 namespace {
+
+using testing_support::PrintoutOfFile;
+using testing_support::ReferencePrintout;
 
 using console::ExtendedKey;
 namespace scan = console::scan;
@@ -169,7 +172,7 @@ void ScriptKeys(console::HeadlessConsole& con, const std::vector<std::uint8_t>& 
 }
 
 void ArmPrinter(console::HeadlessConsole& con, const Options& o,
-                const fuzz::ExpectedPrint& manualPrint) {
+                const ReferencePrintout& manualPrint) {
     if (!o.Fault) return;
     // A fault within the first 300 printed lines of the manual, so that it strikes.
     std::size_t lines = 4 + manualPrint.TextLines + 8 * (manualPrint.TextLines / 58);
@@ -193,19 +196,19 @@ std::vector<std::string> FilesLeftOpen() {
     return open;
 }
 
-void CheckPrintJobs(console::HeadlessConsole& con, const fuzz::ExpectedPrint& manual,
-                    const fuzz::ExpectedPrint* orderForm) {
+void CheckPrintJobs(console::HeadlessConsole& con, const ReferencePrintout& manual,
+                    const ReferencePrintout* orderForm) {
     for (const std::string& job : con.Recorder().Submitted()) {
-        bool known = fuzz::IsPrintedJob(manual, job) ||
-                     (orderForm != nullptr && fuzz::IsPrintedJob(*orderForm, job));
+        bool known = manual.IsWholeOrStopped(job) ||
+                     (orderForm != nullptr && orderForm->IsWholeOrStopped(job));
         fuzz::Require(known, "a printed job is the file's printer output, whole or up to a Q");
     }
 }
 
 // Runs the program once on the input's files, keys and printer, and checks what it left.
 void RunProgram(const Options& o, const std::vector<std::uint8_t>& keyBytes,
-                const fuzz::ReferenceDocument& reference, const fuzz::ExpectedPrint& manualPrint,
-                const fuzz::ExpectedPrint& orderPrint) {
+                const fuzz::ReferenceDocument& reference, const ReferencePrintout& manualPrint,
+                const ReferencePrintout& orderPrint) {
     console::HeadlessConsole con;
     con.SetPollLimit(kPollsBesidesPrinting + std::max(manualPrint.TextLines, orderPrint.TextLines));
     ArmPrinter(con, o, manualPrint);
@@ -256,8 +259,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::RemoveFuzzFile("ORDERFRM.TXT");
     }
     const fuzz::ReferenceDocument reference(manual, fuzz::kReferenceLines);
-    const fuzz::ExpectedPrint manualPrint = fuzz::ReferencePrint(manual);
-    const fuzz::ExpectedPrint orderPrint = fuzz::ReferencePrint(orderForm);
+    const ReferencePrintout manualPrint = PrintoutOfFile(manual);
+    const ReferencePrintout orderPrint = PrintoutOfFile(orderForm);
 
     RunProgram(o, keyBytes, reference, manualPrint, orderPrint);
     fuzz::Require(FilesLeftOpen().empty(), "the program leaves no file open");

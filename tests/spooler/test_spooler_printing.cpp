@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/common/reference_printout.h"
 #include "tests/e2e/manual_program.h"
-#include "tests/spooler/expected_printout.h"
 #include "tests/spooler/spool_folder.h"
 
 namespace spooler_tests {
@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using e2e::Sandbox;
 using e2e::TerminalSession;
-using e2e::VtermScreen;
+using testing_support::VtermScreen;
 
 // What lp needs to reach the private scheduler and read nothing of the machine's client
 // settings: its socket, its configuration folder and its state folder (for local
@@ -155,7 +155,9 @@ class RealSpooler : public ::testing::Test {
     void ExpectOneJobOf(const std::string& name) {
         auto jobs = spool_->WaitForNewJobs(1, kJobPatience);
         ASSERT_EQ(jobs.size(), 1u) << "jobs that reached the test queue";
-        EXPECT_EQ(PrintoutDifference(ExpectedPrintout(samples_[name]), jobs[0]), "");
+        EXPECT_EQ(testing_support::PrintoutDifference(
+                      testing_support::PrintoutOfFile(samples_[name]).Bytes, jobs[0]),
+                  "");
     }
 
     Sandbox sandbox_;

@@ -1,13 +1,12 @@
-// A terminal console whose output goes to a file and from there into a terminal emulator
-// (libvterm) of the same size, for reading back what the terminal shows: characters, colours,
-// attributes and the cursor. The expected look of a cell is worked out here from the PC's own
-// colour numbers, independently of the console's tables.
+// A terminal console whose output goes to a file and from there into the tests' terminal
+// emulator (tests/common's libvterm screen) of the same size, for reading back what the terminal
+// shows: characters, colours, attributes and the cursor. The expected look of a cell is worked out
+// here from the PC's own colour numbers, independently of the console's tables.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/vterm_screen.h"
 #include "console/terminal/output/cp437.h"
 #include "console/terminal/terminal_console.h"
 
@@ -51,13 +51,16 @@ class ScopedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-inline int ForegroundIndex(const VTermScreenCell& cell) {
-    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
-    return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -2;
+using testing_support::ScreenCell;
+using testing_support::VtermScreen;
+
+// A cell's colours as terminal colour numbers: -1 for the terminal's default, -2 for a direct
+// RGB colour.
+inline int ForegroundIndex(const ScreenCell& cell) {
+    return cell.Foreground.Default ? -1 : cell.Foreground.Index;
 }
-inline int BackgroundIndex(const VTermScreenCell& cell) {
-    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
-    return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -2;
+inline int BackgroundIndex(const ScreenCell& cell) {
+    return cell.Background.Default ? -1 : cell.Background.Index;
 }
 
 // How the terminal shows colours: the PC's sixteen as themselves, eight with bright as bold,
@@ -67,7 +70,7 @@ enum class Shades { Sixteen, Eight, None };
 class EmulatedTerminal {
  public:
     EmulatedTerminal(const char* term, int rows, int columns, bool utf8 = true)
-        : rows_(rows), columns_(columns) {
+        : rows_(rows), columns_(columns), screen_(rows, columns) {
         environment_.Set("LC_ALL", utf8 ? "C.UTF-8" : "C");
         char name[] = "/tmp/terminal_output_XXXXXX";
         output_ = mkstemp(name);
@@ -87,17 +90,10 @@ class EmulatedTerminal {
         std::string whyNot;
         console_ = OpenTerminalConsole(options, whyNot);
         EXPECT_TRUE(console_) << whyNot;
-        vterm_ = vterm_new(rows, columns);
-        vterm_set_utf8(vterm_, utf8 ? 1 : 0);
-        screen_ = vterm_obtain_screen(vterm_);
-        vterm_screen_enable_altscreen(screen_, 1);
-        callbacks_.settermprop = &EmulatedTerminal::OnProperty;
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_reset(screen_, 1);
+        screen_.SetUtf8(utf8);
     }
     ~EmulatedTerminal() {
         console_.reset();
-        vterm_free(vterm_);
         close(output_);
         close(input_);
         close(keyWriter_);
@@ -135,19 +131,14 @@ class EmulatedTerminal {
     // Hands the emulator whatever reached the terminal since the last look; those bytes.
     std::string Take() {
         std::string bytes = NewOutput();
-        vterm_input_write(vterm_, bytes.data(), bytes.size());
+        screen_.Feed(bytes);
         return bytes;
     }
 
-    VTermScreenCell Cell(int row, int column) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-        return cell;
-    }
-    char32_t Character(int row, int column) const {
-        char32_t c = Cell(row, column).chars[0];
-        return c == 0 ? U' ' : c;  // erased cells hold 0
-    }
+    const VtermScreen& Screen() const { return screen_; }
+    ScreenCell Cell(int row, int column) const { return screen_.Cell(row, column); }
+    // Erased cells show as blanks.
+    char32_t Character(int row, int column) const { return Cell(row, column).Shown(); }
     std::string RowText(int row) const {
         std::string text;
         for (int column = 1; column <= columns_; ++column) {
@@ -162,13 +153,10 @@ class EmulatedTerminal {
         }
         return false;
     }
-    VTermPos Cursor() const {
-        VTermPos position{};
-        vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-        return position;
-    }
-    bool CursorVisible() const { return cursorVisible_; }
-    int CursorShape() const { return cursorShape_; }
+    // Row and column from 1.
+    std::pair<int, int> Cursor() const { return screen_.CursorPosition(); }
+    bool CursorVisible() const { return screen_.CursorVisible(); }
+    int CursorShape() const { return screen_.CursorShape(); }
 
     // Every cell the console's screen puts on the terminal against what the emulator shows,
     // and every cell of the terminal beyond the screen against a blank in its own colours;
@@ -189,12 +177,6 @@ class EmulatedTerminal {
     }
 
  private:
-    static int OnProperty(VTermProp property, VTermValue* value, void* user) {
-        auto* self = static_cast<EmulatedTerminal*>(user);
-        if (property == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean;
-        if (property == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
-        return 1;
-    }
     std::string NewOutput() {
         off_t end = lseek(output_, 0, SEEK_END);
         std::string bytes(static_cast<std::size_t>(end - read_), '\0');
@@ -229,7 +211,7 @@ class EmulatedTerminal {
         std::uint8_t byte = CellCharacter(wanted);
         std::uint8_t attribute = CellAttribute(wanted);
         char32_t glyph = (byte == 0 || byte == 255) ? U' ' : Cp437ToUnicode(byte);
-        VTermScreenCell cell = Cell(row, column);
+        ScreenCell cell = Cell(row, column);
         if (Character(row, column) != glyph) {
             return "character " + std::to_string(Character(row, column)) + ", expected " +
                    std::to_string(glyph);
@@ -243,7 +225,7 @@ class EmulatedTerminal {
 
     // Colours as terminal colour numbers and the attributes that show, as text. A blank shows only
     // its background (and reverse video, in monochrome).
-    static std::string Look(const VTermScreenCell& cell, Shades shades, bool blank) {
+    static std::string Look(const ScreenCell& cell, Shades shades, bool blank) {
         int foreground = ForegroundIndex(cell);
         int background = BackgroundIndex(cell);
         if (shades == Shades::Eight) {
@@ -252,12 +234,12 @@ class EmulatedTerminal {
             if (background == -1) background = 0;
         }
         std::string look = "bg " + std::to_string(background);
-        if (shades == Shades::None) look += cell.attrs.reverse ? " r" : "";
+        if (shades == Shades::None) look += cell.Reverse ? " r" : "";
         if (blank) return look;
         look += " fg " + std::to_string(foreground);
-        if (shades != Shades::None && cell.attrs.reverse) look += " r";
-        if (cell.attrs.bold) look += " b";
-        if (cell.attrs.blink) look += " k";
+        if (shades != Shades::None && cell.Reverse) look += " r";
+        if (cell.Bold) look += " b";
+        if (cell.Blink) look += " k";
         return look;
     }
 
@@ -288,7 +270,7 @@ class EmulatedTerminal {
     // Outside the screen a blank in the terminal's own colours; in 8-colour mode black, which
     // is taken to be those, may be sent for them.
     std::string OutsideDifference(int row, int column, Shades shades) const {
-        VTermScreenCell cell = Cell(row, column);
+        ScreenCell cell = Cell(row, column);
         if (Character(row, column) != U' ') return "a character outside the screen";
         int background = BackgroundIndex(cell);
         if (background == 0 && shades == Shades::Eight) background = -1;
@@ -304,11 +286,7 @@ class EmulatedTerminal {
     int keyWriter_ = -1;
     off_t read_ = 0;
     std::unique_ptr<TerminalConsole> console_;
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    VTermScreenCallbacks callbacks_{};
-    bool cursorVisible_ = true;
-    int cursorShape_ = 0;
+    VtermScreen screen_;
 };
 
 }  // namespace console::emulation

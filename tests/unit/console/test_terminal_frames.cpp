@@ -1,4 +1,4 @@
-// Frames after the first, read back through a terminal emulator (libvterm): a viewing session
+// Frames after the first, read back through the tests' terminal emulator: a viewing session
 // of scrolled lines, pages, a box with its shadow and the cursor, and the shell's colours,
 // must leave every cell exactly right under terminals with line insertion and a scroll region
 // (xterm, the Linux console), with line insertion only and no back-colour erase (ansi), and
@@ -175,13 +175,11 @@ TEST(TerminalFrames, TheCursorStandsWhereTheConsoleHasIt) {
         terminal.Console().ShowCursor(true);
         terminal.Present();
         EXPECT_TRUE(terminal.CursorVisible());
-        EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 27);
+        EXPECT_EQ(terminal.Cursor(), std::make_pair(11, 28));
         terminal.Put(11, 28, 'q', kBox);
         terminal.Console().Locate(11, 29);
         terminal.Present();
-        EXPECT_EQ(terminal.Cursor().row, 10);
-        EXPECT_EQ(terminal.Cursor().col, 28);
+        EXPECT_EQ(terminal.Cursor(), std::make_pair(11, 29));
         EXPECT_EQ(terminal.ScreenDifference(t.Colours), "");
     }
 }
@@ -349,25 +347,19 @@ TEST(TerminalFrames, ALargeFrameArrivesWholeOnANonBlockingTerminal) {
         std::lock_guard<std::mutex> guard(lock);
         bytes = received;
     }
-    VTerm* vterm = vterm_new(25, 80);
-    vterm_set_utf8(vterm, 1);
-    VTermScreen* screen = vterm_obtain_screen(vterm);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vterm, bytes.data(), bytes.size());
+    emulation::VtermScreen screen(25, 80);
+    screen.Feed(bytes);
     int wrong = 0;
     for (int index = 0; index < kScreenCells - 1; ++index) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen, VTermPos{index / 80, index % 80}, &cell);
+        emulation::ScreenCell cell = screen.Cell(1 + index / 80, 1 + index % 80);
         auto attribute = static_cast<std::uint8_t>(index % 127 + 1);
         bool right =
-            cell.chars[0] == static_cast<std::uint32_t>('A' + index % 26) &&
+            cell.Char == static_cast<char32_t>('A' + index % 26) &&
             emulation::ForegroundIndex(cell) == emulation::kPcInCurses[attribute & 15] &&
             emulation::BackgroundIndex(cell) == emulation::kPcInCurses[(attribute >> 4) & 7];
         wrong += right ? 0 : 1;
     }
     EXPECT_EQ(wrong, 0) << bytes.size() << " bytes arrived";
-    vterm_free(vterm);
     // The console gives the terminal back through the same pipe: the reader still reads.
     console.reset();
     stop = true;

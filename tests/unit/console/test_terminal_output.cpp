@@ -1,4 +1,4 @@
-// What the terminal console sends, read back through a terminal emulator (libvterm): every
+// What the terminal console sends, read back through the tests' terminal emulator: every
 // byte's glyph in its cell, the PC colours in both colour modes and in monochrome, the screen
 // at 24 rows, the notice of a too-small terminal, the cursor, the line-drawing fallback of a
 // locale without UTF-8, and nothing sent when nothing changed. The output goes to a file, so
@@ -19,6 +19,7 @@ using emulation::EmulatedTerminal;
 using emulation::ForegroundIndex;
 using emulation::kPcInCurses;
 using emulation::ScopedEnvironment;
+using emulation::ScreenCell;
 
 TEST(TerminalOutput, EveryByteReachesItsCellAsItsGlyph) {
     EmulatedTerminal terminal("xterm-256color", 25, 80);
@@ -46,12 +47,12 @@ TEST(TerminalOutput, SixteenColoursInThePcOrder) {
     EXPECT_EQ(terminal.Console().AdapterCode(), 7);
     for (int attribute = 0; attribute < 256; ++attribute) {
         SCOPED_TRACE(attribute);
-        VTermScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
-        EXPECT_EQ(cell.chars[0], U'A');
+        ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
+        EXPECT_EQ(cell.Char, U'A');
         EXPECT_EQ(ForegroundIndex(cell), kPcInCurses[attribute & 15]);
         EXPECT_EQ(BackgroundIndex(cell), kPcInCurses[(attribute >> 4) & 7]);
-        EXPECT_EQ(cell.attrs.blink, attribute >= 128 ? 1u : 0u);
-        EXPECT_EQ(cell.attrs.bold, 0u);
+        EXPECT_EQ(cell.Blink, attribute >= 128);
+        EXPECT_FALSE(cell.Bold);
     }
 }
 
@@ -64,7 +65,7 @@ TEST(TerminalOutput, EightColoursShowBrightAsBold) {
     terminal.Present();
     for (int attribute = 0; attribute < 256; ++attribute) {
         SCOPED_TRACE(attribute);
-        VTermScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
+        ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
         // Light grey on black is sent as the terminal's default colours.
         int foreground = ForegroundIndex(cell);
         int background = BackgroundIndex(cell);
@@ -72,8 +73,8 @@ TEST(TerminalOutput, EightColoursShowBrightAsBold) {
         if (background == -1) background = 0;
         EXPECT_EQ(foreground, kPcInCurses[attribute & 7]);
         EXPECT_EQ(background, kPcInCurses[(attribute >> 4) & 7]);
-        EXPECT_EQ(cell.attrs.bold, (attribute & 8) ? 1u : 0u);
-        EXPECT_EQ(cell.attrs.blink, attribute >= 128 ? 1u : 0u);
+        EXPECT_EQ(cell.Bold, (attribute & 8) != 0);
+        EXPECT_EQ(cell.Blink, attribute >= 128);
     }
 }
 
@@ -92,11 +93,11 @@ TEST(TerminalOutput, MonochromeWithoutColoursOrWhenNoColorIsSet) {
         terminal.Present();
         EXPECT_EQ(terminal.Console().AdapterCode(), 1);
         auto look = [&](int column) {
-            VTermScreenCell cell = terminal.Cell(1, column);
+            ScreenCell cell = terminal.Cell(1, column);
             EXPECT_EQ(ForegroundIndex(cell), -1) << column;
             EXPECT_EQ(BackgroundIndex(cell), -1) << column;
-            return std::string(cell.attrs.bold ? "b" : "") + (cell.attrs.reverse ? "r" : "") +
-                   (cell.attrs.blink ? "k" : "");
+            return std::string(cell.Bold ? "b" : "") + (cell.Reverse ? "r" : "") +
+                   (cell.Blink ? "k" : "");
         };
         EXPECT_EQ(look(1), "");
         EXPECT_EQ(look(2), "b");
@@ -157,15 +158,13 @@ TEST(TerminalOutput, CursorFollowsTheConsole) {
     console.Screen().SetShape({3, 7});  // tall: insert mode, a block
     terminal.Present();
     EXPECT_TRUE(terminal.CursorVisible());
-    EXPECT_EQ(terminal.Cursor().row, 4);
-    EXPECT_EQ(terminal.Cursor().col, 9);
+    EXPECT_EQ(terminal.Cursor(), std::make_pair(5, 10));
     EXPECT_EQ(terminal.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
     console.Screen().SetShape({6, 7});  // short: overwrite mode, an underline
     console.Locate(25, 80);
     terminal.Present();
     EXPECT_EQ(terminal.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_EQ(terminal.Cursor().row, 24);
-    EXPECT_EQ(terminal.Cursor().col, 79);
+    EXPECT_EQ(terminal.Cursor(), std::make_pair(25, 80));
     console.ShowCursor(false);
     terminal.Present();
     EXPECT_FALSE(terminal.CursorVisible());

@@ -52,20 +52,38 @@ TEST(TerminalSignals, SignalsSetFlagsAndWakeTheKeyWait) {
     EXPECT_FALSE(signals.Take().Resized);
 }
 
+void (*HandlerOf(int signal))(int) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler;
+}
+
+// A signal that was ignored when the handlers came (under nohup, or a shell's trap '' SIG) is
+// left ignored while they are in force, and a stop or an ending that comes then is no event.
 TEST(TerminalSignals, EarlierHandlersComeBackAndIgnoredSignalsStayIgnored) {
-    signal(SIGHUP, SIG_IGN);
-    {
-        TerminalSignals signals;
-        raise(SIGHUP);
-        EXPECT_EQ(signals.Take().Ending, 0);
+    const struct {
+        const char* Name;
+        int Signal;
+    } cases[] = {
+        {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},   {"SIGQUIT", SIGQUIT},
+        {"SIGTERM", SIGTERM}, {"SIGTSTP", SIGTSTP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        signal(c.Signal, SIG_IGN);
+        {
+            TerminalSignals signals;
+            EXPECT_EQ(HandlerOf(c.Signal), SIG_IGN);
+            raise(c.Signal);
+            SignalEvents events = signals.Take();
+            EXPECT_EQ(events.Ending, 0);
+            EXPECT_FALSE(events.StopRequested);
+        }
+        EXPECT_EQ(HandlerOf(c.Signal), SIG_IGN);
+        signal(c.Signal, SIG_DFL);
     }
-    struct sigaction hangUp {};
-    sigaction(SIGHUP, nullptr, &hangUp);
-    EXPECT_EQ(hangUp.sa_handler, SIG_IGN);
-    signal(SIGHUP, SIG_DFL);
-    struct sigaction terminate {};
-    sigaction(SIGTERM, nullptr, &terminate);
-    EXPECT_EQ(terminate.sa_handler, SIG_DFL);
+    // Caught during the last case, and its default action back after it.
+    EXPECT_EQ(HandlerOf(SIGTERM), SIG_DFL);
 }
 
 // In a child: the pty in other modes than the crash restore holds, then the crash.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/reference_document.h"
+#include "common/reference_printout.h"
 #include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "printing/print_menu.h"
@@ -14,23 +15,7 @@ namespace {
 
 using console::ExtendedKey;
 using console::HeadlessConsole;
-
-// The pages as a PC printer receives them, written out plainly: four empty lines, then the text
-// lines, with an empty line, the page number in brackets from column 38 and six empty lines
-// after every 58 of them.
-std::string ExpectedPrint(const std::vector<std::string>& lines, std::size_t printed) {
-    std::string out = "\r\n\r\n\r\n\r\n";
-    for (std::size_t i = 0; i < printed; ++i) {
-        if (i > 0 && i % 58 == 0) {
-            char page[24];
-            std::snprintf(page, sizeof page, "(%02zu)", i / 58);
-            out += "\r\n" + std::string(37, ' ') + page + "\r\n";
-            for (int k = 0; k < 6; ++k) out += "\r\n";
-        }
-        out += lines[i] + "\r\n";
-    }
-    return out;
-}
+using testing_support::PrintoutOfLines;
 
 std::vector<std::string> NumberedLines(int count) {
     std::vector<std::string> lines;
@@ -88,7 +73,7 @@ TEST_F(PrintJob, PrintsPagesWithNumberedFooters) {
         con.AddKey("1");
         printing::PrintMenu();
         ASSERT_EQ(Jobs().size(), before + 1);
-        EXPECT_EQ(Jobs().back(), ExpectedPrint(lines, lines.size()));
+        EXPECT_EQ(Jobs().back(), PrintoutOfLines(lines).Bytes);
     }
 }
 
@@ -115,7 +100,7 @@ TEST_F(PrintJob, OrderFormAndTheStatusLine) {
     con.AddKey("2");
     printing::PrintMenu();
     ASSERT_EQ(Jobs().size(), 1u);
-    EXPECT_EQ(Jobs()[0], ExpectedPrint(lines, lines.size()));
+    EXPECT_EQ(Jobs()[0], PrintoutOfLines(lines).Bytes);
     EXPECT_EQ(con.Row(25),
               " (v 1.00) VESPERLINE    -- PUSH   'Q'  TO EXIT PRINT --   PRINTING DOCUMENT     ");
     EXPECT_EQ(con.Text(8, 10, 25), "1. Print complete manual.");  // the menu stays above it
@@ -149,7 +134,7 @@ TEST_F(PrintJob, LinesEndedTheWayOfAnyPlatformPrintWithCrLf) {
         con.AddKey("2");
         printing::PrintMenu();
         ASSERT_EQ(Jobs().size(), before + 1);
-        EXPECT_EQ(Jobs().back(), ExpectedPrint(expected, expected.size()));
+        EXPECT_EQ(Jobs().back(), PrintoutOfLines(expected).Bytes);
     }
 }
 
@@ -160,7 +145,7 @@ TEST_F(PrintJob, QStopsBeforeTheNextLineAndWhatWasPrintedIsSubmitted) {
     con.AddKeys({"1", "", "", "x", "", "q"});
     printing::PrintMenu();
     ASSERT_EQ(Jobs().size(), 1u);
-    EXPECT_EQ(Jobs()[0], ExpectedPrint(lines, 4));
+    EXPECT_EQ(Jobs()[0], PrintoutOfLines(lines).UpToLine(4));
 }
 
 TEST_F(PrintJob, PrinterFaultRestartsFromTheTopMarginWithPageOneAgain) {
@@ -189,7 +174,7 @@ TEST_F(PrintJob, PrinterFaultRestartsFromTheTopMarginWithPageOneAgain) {
         printing::PrintMenu();
         EXPECT_EQ(con.KeysLeft(), 0u);
         ASSERT_EQ(Jobs().size(), jobsBefore + 1) << "a failed job is never submitted";
-        EXPECT_EQ(Jobs().back(), ExpectedPrint(lines, lines.size()));
+        EXPECT_EQ(Jobs().back(), PrintoutOfLines(lines).Bytes);
         EXPECT_EQ(con.Recorder().Discarded() - discardedBefore, c.Times);
         std::vector<console::RecordedTone> expectedTones;
         for (int i = 0; i < c.Times; ++i) {
@@ -267,7 +252,7 @@ TEST_F(PrintJob, LongerFileThanTheTableIsPrintedWhole) {
     con.AddKey("1");
     printing::PrintMenu();
     ASSERT_EQ(Jobs().size(), 1u);
-    EXPECT_EQ(Jobs()[0], ExpectedPrint(lines, lines.size()));
+    EXPECT_EQ(Jobs()[0], PrintoutOfLines(lines).Bytes);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The key loop on the headless console: where each key leaves the window, the sideways shift,
-// the two position diamonds, and the restart after printing.
+// The key loop on the headless console: where each key leaves the window, the sideways shift
+// (up to the last column a line as long as a string can have), the two position diamonds, and
+// the restart after printing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,24 @@ TEST_F(KeyLoop, SidewaysShiftStopsOneColumnPastTheLongestLine) {
     ASSERT_FALSE(View());
     EXPECT_EQ(viewer::State().LeftColumn, 39);
     EXPECT_EQ(con.Text(3, 2, 3), "aZ ");
+}
+
+// A manual whose longest line is as long as a string can be (32,767 characters): the sideways
+// shift stops at the last column a 16-bit column number can name, instead of wrapping round to
+// a negative one (which blanked the window and put the diamond on the frame's corner).
+TEST_F(KeyLoop, RightStopsAtTheLastColumnThatCanBeNamed) {
+    constexpr int kLongest = std::numeric_limits<std::int16_t>::max();
+    std::string line(kLongest - 1, 'x');
+    line += 'Z';  // the line's last character
+    folder.Write("manual.txt", line + "\r\n");
+    const std::vector<std::string> rights(kLongest + 3, ExtendedKey(scan::kRight));
+    con.AddKeys(rights);
+    EXPECT_FALSE(View());
+    EXPECT_EQ(viewer::State().LongestLine, kLongest);
+    EXPECT_EQ(viewer::State().LeftColumn, kLongest);
+    // The line's last character stands in the window's first column; the frame is whole.
+    EXPECT_EQ(con.Text(2, 2, 2), "Z ");
+    EXPECT_EQ(con.Text(24, 1, 1), "\xc8");  // the bottom left corner
 }
 
 TEST_F(KeyLoop, HomeAndCtrlLeftGoBackToTheFirstColumnAndEndKeepsIt) {

@@ -1,5 +1,6 @@
-// The tests' terminal: libvterm fed with a program's output, read back cell by cell. It also
-// produces the bytes a terminal sends for a key, in the cursor-key mode the program has set.
+// The tests' terminal, for the unit tests of the terminal console and the end-to-end tests:
+// libvterm fed with a program's output, read back cell by cell. It also produces the bytes a
+// terminal sends for a key, in the cursor-key mode the program has set.
 #pragma once
 
 #include <vterm.h>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace e2e {
+namespace testing_support {
 
 // A cell's colour as the terminal holds it: the terminal's default, or a palette index.
 struct TermColour {
@@ -44,6 +45,9 @@ class VtermScreen {
 
     // Where the terminal's own replies (cursor position, device attributes) go.
     void SetReplySink(std::function<void(std::string_view)> sink) { replySink_ = std::move(sink); }
+    // A terminal reads UTF-8 unless it is told to take every byte for a character of its own
+    // (an 8-bit terminal, or a UTF-8 one in the C locale).
+    void SetUtf8(bool utf8);
     void Feed(std::string_view bytes);
     void Resize(int rows, int columns);
 
@@ -89,4 +93,4 @@ class VtermScreen {
     bool cursorBlinking_ = true;
 };
 
-}  // namespace e2e
+}  // namespace testing_support

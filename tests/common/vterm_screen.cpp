@@ -1,10 +1,10 @@
 // libvterm behind a small cell-reading interface.
-#include "tests/e2e/vterm_screen.h"
+#include "tests/common/vterm_screen.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-namespace e2e {
+namespace testing_support {
 namespace {
 
 TermColour FromVterm(const VTermColor& colour, bool foreground) {
@@ -84,6 +84,8 @@ std::pair<int, int> VtermScreen::CursorPosition() const {
     vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &position);
     return {position.row + 1, position.col + 1};
 }
+
+void VtermScreen::SetUtf8(bool utf8) { vterm_set_utf8(vt_.get(), utf8 ? 1 : 0); }
 
 void VtermScreen::Feed(std::string_view bytes) {
     vterm_input_write(vt_.get(), bytes.data(), bytes.size());
@@ -170,4 +172,4 @@ std::string VtermScreen::Dump() const {
     return dump;
 }
 
-}  // namespace e2e
+}  // namespace testing_support

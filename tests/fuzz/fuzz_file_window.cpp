@@ -22,6 +22,7 @@
 #include "support/field_editor.h"
 #include "support/file_handle.h"
 #include "support/text_screen.h"
+#include "tests/common/program_state.h"
 #include "viewer/file_window.h"
 #include "viewer/key_loop.h"
 #include "viewer/search.h"
@@ -133,14 +134,6 @@ Geometry ChooseGeometry(FuzzedDataProvider& input) {
     return g;
 }
 
-void ResetProgramState() {
-    viewer::ResetViewerState();
-    viewer::ResetSearchMemory();
-    support::ResetVideoState();
-    support::ResetFieldEditor();
-    support::SetFileError(0);
-}
-
 void CloseDocument() {
     if (viewer::State().FileHandle > 4) support::FileClose(viewer::State().FileHandle);
 }
@@ -175,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WindowOracle oracle(reference, g.Filter != 0);
 
     console::HeadlessConsole con;
-    ResetProgramState();
+    testing_support::ResetProgramState();
     console::String fileName = console::ToString("manual.txt");
     std::int16_t color = kColor;
     std::int16_t action = 0;
@@ -188,6 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "only a line too long for a string overflows one");
     }
     CloseDocument();
-    ResetProgramState();
+    testing_support::ResetProgramState();
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "support/field_editor.h"
 #include "support/file_handle.h"
 #include "support/text_screen.h"
+#include "tests/common/program_state.h"
 #include "viewer/search.h"
 #include "viewer/view_document.h"
 #include "viewer/viewer_state.h"
@@ -150,15 +151,6 @@ void WatchedViewDocument(console::String& FileName, std::int16_t& Width, std::in
     }
 }
 
-void ResetProgramState() {
-    viewer::ResetViewerState();
-    viewer::ResetSearchMemory();
-    support::ResetVideoState();
-    support::ResetFieldEditor();
-    support::SetFileError(0);
-    exhaustedInViewer = false;
-}
-
 void ScriptKeys(console::HeadlessConsole& con, const std::vector<std::uint8_t>& keyBytes) {
     const auto& alphabet = KeyAlphabet();
     for (std::uint8_t b : keyBytes) {
@@ -213,7 +205,8 @@ void RunProgram(const Options& o, const std::vector<std::uint8_t>& keyBytes,
     con.SetPollLimit(kPollsBesidesPrinting + std::max(manualPrint.TextLines, orderPrint.TextLines));
     ArmPrinter(con, o, manualPrint);
     ScriptKeys(con, keyBytes);
-    ResetProgramState();
+    testing_support::ResetProgramState();
+    exhaustedInViewer = false;
     try {
         shell::ProgramStart(&WatchedViewDocument);
     } catch (const console::ScriptExhausted&) {
@@ -229,7 +222,7 @@ void RunProgram(const Options& o, const std::vector<std::uint8_t>& keyBytes,
     // Ending the program closes what is still open: the document here, the print file with
     // the console.
     if (viewer::State().FileHandle > 4) support::FileClose(viewer::State().FileHandle);
-    ResetProgramState();
+    testing_support::ResetProgramState();
 }
 
 }  // namespace

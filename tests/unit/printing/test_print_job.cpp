@@ -10,6 +10,7 @@
 #include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "printing/print_menu.h"
+#include "tests/common/program_state.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::string DosFile(const std::vector<std::string>& lines) {
 
 class PrintJob : public ::testing::Test {
  protected:
+    void SetUp() override { testing_support::ResetProgramState(); }
+    void TearDown() override { testing_support::ResetProgramState(); }
     void WriteManual(const std::vector<std::string>& lines) {
         folder.Write("MANUAL.TXT", DosFile(lines));
     }

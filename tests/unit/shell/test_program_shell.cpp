@@ -12,6 +12,7 @@
 #include "console/numbered_error.h"
 #include "shell/program_shell.h"
 #include "support/file_handle.h"
+#include "tests/common/program_state.h"
 
 namespace {
 
@@ -51,9 +52,11 @@ void StandInViewer(console::String& FileName, std::int16_t& Width, std::int16_t&
 class ProgramShell : public ::testing::Test {
  protected:
     void SetUp() override {
+        testing_support::ResetProgramState();
         viewerAction = nullptr;
         viewerCalls.clear();
     }
+    void TearDown() override { testing_support::ResetProgramState(); }
     void WriteManual(std::string_view bytes = "Line one\r\n") { folder.Write("MANUAL.TXT", bytes); }
     // Runs the program until it waits for a key that the test did not give; the screen is
     // then as the user sees it while the program waits.

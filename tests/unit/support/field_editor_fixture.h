@@ -57,14 +57,7 @@ struct Outcome {
 
 class FieldEditorTest : public screen_test::TextScreenTest {
  protected:
-    void SetUp() override {
-        TextScreenTest::SetUp();
-        support::ResetFieldEditor();
-    }
-    void TearDown() override {
-        support::ResetFieldEditor();
-        TextScreenTest::TearDown();
-    }
+    // The screen fixture's SetUp and TearDown reset the program's state, the editor's too.
 
     // A clean start: the screen, the display detection, the editor and the cursor shape.
     void Restart(CursorShape shape = {6, 7}) {

@@ -14,6 +14,7 @@
 
 #include "console/headless/headless_console.h"
 #include "support/text_screen.h"
+#include "tests/common/program_state.h"
 
 namespace screen_test {
 
@@ -35,8 +36,11 @@ inline int IndexOf(int row, int column) { return (row - 1) * kScreenColumns + (c
 
 class TextScreenTest : public ::testing::Test {
  protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { support::ResetVideoState(); }
+    void SetUp() override {
+        testing_support::ResetProgramState();
+        Reset();
+    }
+    void TearDown() override { testing_support::ResetProgramState(); }
 
     // The starting screen and picture, the cursor at row 1, column 1, the display undetected.
     void Reset() {

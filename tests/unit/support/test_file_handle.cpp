@@ -15,6 +15,7 @@
 #include "common/temp_folder.h"
 #include "console/file_services.h"
 #include "support/file_handle.h"
+#include "tests/common/program_state.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ struct OpenedFile {
 
 class FileHandle : public ::testing::Test {
  protected:
+    void SetUp() override { testing_support::ResetProgramState(); }
+    void TearDown() override { testing_support::ResetProgramState(); }
     // Writes the bytes under `name` and opens them; the open must succeed.
     std::int16_t Open(std::string_view bytes, std::string name = "DOC.TXT") {
         folder.Write(name, bytes);

@@ -114,14 +114,7 @@ inline std::vector<std::string> Differences(const Grid& actual, const Grid& expe
 
 class SearchFixture : public WindowFixture {
  protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        ForgetSearches();
-    }
-    void TearDown() override {
-        ForgetSearches();
-        WindowFixture::TearDown();
-    }
+    // WindowFixture's SetUp and TearDown reset the program's state, the searches' memory too.
 
     // The viewer as its opening leaves it, over a screen whose every cell differs from its
     // neighbours in character and colour, so that a misplaced restore shows.

@@ -13,6 +13,7 @@
 #include "console/headless/headless_console.h"
 #include "support/file_handle.h"
 #include "support/text_screen.h"
+#include "tests/common/program_state.h"
 #include "viewer/search.h"
 #include "viewer/view_document.h"
 #include "viewer/viewer_state.h"
@@ -33,16 +34,10 @@ inline std::string NumberedDocument(int lines) {
 
 class ViewerFixture : public ::testing::Test {
  protected:
-    void SetUp() override {
-        viewer::ResetViewerState();
-        viewer::ResetSearchMemory();
-        support::ResetVideoState();
-        support::SetFileError(0);
-    }
+    void SetUp() override { ResetProgramState(); }
     void TearDown() override {
         if (viewer::State().FileHandle > 4) support::FileClose(viewer::State().FileHandle);
-        viewer::ResetViewerState();
-        console::StringSpace::SetSize(console::kDefaultStringSpace);
+        ResetProgramState();
     }
 
     // Calls ViewDocument as the shell does. Returns true when the viewer returned, false when

@@ -11,6 +11,7 @@
 #include "common/temp_folder.h"
 #include "console/string_space.h"
 #include "support/file_handle.h"
+#include "tests/common/program_state.h"
 #include "viewer/file_window.h"
 #include "viewer/viewer_state.h"
 
@@ -18,14 +19,10 @@ namespace testing_support {
 
 class WindowFixture : public ::testing::Test {
  protected:
-    void SetUp() override {
-        viewer::ResetViewerState();
-        support::SetFileError(0);
-    }
+    void SetUp() override { ResetProgramState(); }
     void TearDown() override {
-        console::StringSpace::SetSize(console::kDefaultStringSpace);
         if (viewer::State().FileHandle > 4) support::FileClose(viewer::State().FileHandle);
-        viewer::ResetViewerState();
+        ResetProgramState();
     }
 
     void OpenDocument(std::string_view bytes, std::int16_t height = 22, std::int16_t filter = 0) {

@@ -2,6 +2,7 @@
 #include "console/terminal/terminal_console.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,7 +90,7 @@ int TerminalConsole::AdapterCode() const {
 void TerminalConsole::Present() {
     if (lost_) return;
     HandleSignals();
-    renderer_.Draw(Screen());
+    if (renderer_.Draw(Screen())) frameSent_ = true;
 }
 
 void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, ticks); }
@@ -193,7 +194,20 @@ std::string TerminalConsole::ReadKeyWaiting() {
 // A wait without a deadline is the read itself, as long as the terminal lets reads wait: the
 // key's byte wakes the program inside the read, which is the quickest way from a key to its
 // frame.
+//
+// Looks that do not wait come one after another while the index is built, right after the
+// first frame: the CPU is given up after a frame and at least every kGiveUpEvery, so that the
+// pseudo-terminal's kernel side, which waits for this CPU, passes the frame on at once
+// (measured: without it the first screen of 699 and 5,000 lines took a third longer).
 void TerminalConsole::WaitForInput(int timeoutMs) {
+    const bool framed = std::exchange(frameSent_, false);
+    if (timeoutMs == 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (framed || now - lastGiveUp_ >= kGiveUpEvery) {
+            sched_yield();
+            lastGiveUp_ = now;
+        }
+    }
     if (timeoutMs < 0) {
         std::array<char, 256> bytes;  // only what the read gives is looked at
         KeyReadResult got =

@@ -4,6 +4,7 @@
 // gives the terminal back exactly as it was found.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class TerminalConsole : public Console {
     Speaker speaker_;
     Console* previous_ = nullptr;
     bool lost_ = false;
+    bool frameSent_ = false;  // since the last wait
+    static constexpr std::chrono::microseconds kGiveUpEvery{200};
+    std::chrono::steady_clock::time_point lastGiveUp_{};
     static constexpr std::int64_t kRepliesWaitMs = 250;
     // The key wait's descriptors: the terminal and the signals' wake pipe.
     DescriptorWait wait_;

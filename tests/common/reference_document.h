@@ -164,4 +164,17 @@ inline std::string WithMixedLineEnds(std::string_view crlf) {
     return out;
 }
 
+// The same text with each of the other line ends: LF alone, CR alone, and the three mixed.
+struct LineEndForm {
+    const char* Name;
+    std::string Bytes;
+};
+inline std::vector<LineEndForm> OtherLineEnds(std::string_view crlf) {
+    return {
+        {"LF", WithLineEnds(crlf, "\n")},
+        {"CR", WithLineEnds(crlf, "\r")},
+        {"mixed", WithMixedLineEnds(crlf)},
+    };
+}
+
 }  // namespace testing_support

@@ -44,19 +44,6 @@ std::string CrLfManual() {
     return bytes;
 }
 
-struct Form {
-    const char* Name;
-    std::string Bytes;
-};
-
-std::vector<Form> Forms(const std::string& crlf) {
-    return {
-        {"LF", testing_support::WithLineEnds(crlf, "\n")},
-        {"CR", testing_support::WithLineEnds(crlf, "\r")},
-        {"mixed", testing_support::WithMixedLineEnds(crlf)},
-    };
-}
-
 // Keys sent together, then where the viewer must stand. With 100 lines the index ends at 101,
 // so once End has indexed them the right diamond sits at (top * 20) / 101, and the bottom one
 // at (76 * left) / 100.
@@ -83,7 +70,7 @@ const Step kSteps[] = {
 TEST(LineEnds, KeysAndEndMoveTheWindowAsOverCrLf) {
     const std::vector<std::string> lines = ReadDocumentLines(CrLfManual());
     ASSERT_EQ(lines.size(), 100u) << "the reference itself";
-    for (const Form& form : Forms(CrLfManual())) {
+    for (const auto& form : testing_support::OtherLineEnds(CrLfManual())) {
         SCOPED_TRACE(form.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", form.Bytes);
@@ -119,7 +106,7 @@ std::string WaitForMatch(TerminalSession& session, const std::vector<std::string
 // again.
 TEST(LineEnds, SearchFindsTheMatchesOfCrLf) {
     const std::vector<std::string> lines = ReadDocumentLines(CrLfManual());
-    for (const Form& form : Forms(CrLfManual())) {
+    for (const auto& form : testing_support::OtherLineEnds(CrLfManual())) {
         SCOPED_TRACE(form.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", form.Bytes);

@@ -56,19 +56,6 @@ std::string CrLfManual() {
     return bytes;
 }
 
-struct Form {
-    const char* Name;
-    std::string Bytes;
-};
-
-std::vector<Form> Forms(const std::string& crlf) {
-    return {
-        {"LF", testing_support::WithLineEnds(crlf, "\n")},
-        {"CR", testing_support::WithLineEnds(crlf, "\r")},
-        {"mixed", testing_support::WithMixedLineEnds(crlf)},
-    };
-}
-
 // What the user sees, and where the viewer stands.
 struct Seen {
     std::vector<std::string> Rows;
@@ -118,7 +105,7 @@ TEST_F(DocumentLines, AnyLineEndsShowAndSearchAsCrLf) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path.Name);
         const Seen expected = ViewWithKeys(crlf, path.Keys);
-        for (const Form& form : Forms(crlf)) {
+        for (const auto& form : testing_support::OtherLineEnds(crlf)) {
             SCOPED_TRACE(form.Name);
             EXPECT_TRUE(ViewWithKeys(form.Bytes, path.Keys) == expected);
         }
@@ -131,7 +118,7 @@ TEST_F(DocumentLines, FirstPageHoldsTheReferenceLines) {
     const std::vector<std::string> lines = ReferenceTexts(crlf, 22);
     ASSERT_EQ(lines[3], "") << "the reference itself";
     ASSERT_EQ(lines[1], std::string(80, '=').replace(0, 6, "Line 2")) << "the reference itself";
-    for (const Form& form : Forms(crlf)) {
+    for (const auto& form : testing_support::OtherLineEnds(crlf)) {
         SCOPED_TRACE(form.Name);
         ASSERT_EQ(ReferenceTexts(form.Bytes, 22), lines) << "the reference itself";
         SetUp();

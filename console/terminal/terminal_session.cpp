@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -29,25 +28,16 @@ constexpr std::string_view kCursorQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
 constexpr std::string_view kBlinkOn = "\x1b[?12h";
 constexpr std::string_view kBlinkOff = "\x1b[?12l";
 
-// Terminals that know the alternate-scroll mode (DECSET 1007), by the start of TERM.
+// Terminals that know the alternate-scroll mode (DECSET 1007).
 bool KnowsAlternateScroll(std::string_view term) {
-    constexpr std::array<std::string_view, 9> kPrefixes = {
-        "xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty", "konsole", "wezterm"};
-    for (std::string_view prefix : kPrefixes) {
-        if (term.starts_with(prefix)) return true;
-    }
-    return false;
+    return TermStartsWithAny(term, {"xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty",
+                                    "konsole", "wezterm"});
 }
 
-// Terminals that take cursor styles (DECSCUSR) without saying so in terminfo (no Ss).
+// Terminals that take cursor styles (DECSCUSR) without saying so in terminfo (no Ss): those that
+// know alternate scroll, and rxvt-unicode.
 bool KnowsCursorStyles(std::string_view term) {
-    constexpr std::array<std::string_view, 10> kPrefixes = {
-        "xterm", "tmux",      "vte",     "gnome",   "foot",
-        "kitty", "alacritty", "konsole", "wezterm", "rxvt-unicode"};
-    for (std::string_view prefix : kPrefixes) {
-        if (term.starts_with(prefix)) return true;
-    }
-    return false;
+    return KnowsAlternateScroll(term) || term.starts_with("rxvt-unicode");
 }
 
 // The no-colour convention: NO_COLOR set to anything but the empty string.
@@ -133,15 +123,12 @@ bool TerminalSession::Start(std::string& whyNot) {
 }
 
 // A full screen needs a cursor that can be put anywhere and a way to blank the screen.
+// (Hard-copy and generic types are refused by terminfo itself as the description is loaded.)
 bool TerminalSession::CanBeDriven(const std::string& term, std::string& whyNot) const {
     std::string lacks;
-    if (FlagCapability("hc")) {
-        lacks = "is a hard-copy terminal";
-    } else if (FlagCapability("gn")) {
-        lacks = "is a generic type that says nothing of its controls";
-    } else if (!StringCapability("cup")) {
+    if (!StringCapability("cup")) {
         lacks = "cannot move its cursor (terminfo gives it no cup)";
-    } else if (LoadTerminalControls().ClearAll.empty()) {
+    } else if (!StringCapability("clear")) {
         lacks = "cannot clear its screen (terminfo gives it no clear)";
     }
     if (lacks.empty()) return true;

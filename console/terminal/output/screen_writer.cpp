@@ -63,15 +63,19 @@ ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, bool uni
 // pairs of a VT100 letter and the byte the terminal takes for it).
 void ScreenWriter::BuildGlyphs(bool unicode) {
     std::array<char, 128> lineDrawing{};
-    if (!unicode) {
-        enterLineDrawing_ = controls_.EnterLineDrawing;
-        leaveLineDrawing_ = controls_.LeaveLineDrawing;
+    // In UTF-8 every glyph is itself: the line-drawing set is never entered or left.
+    if (unicode) {
+        controls_.EnterLineDrawing.clear();
+        controls_.LeaveLineDrawing.clear();
+    } else {
         const std::string& pairs = controls_.LineDrawingPairs;
         for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
             auto letter = static_cast<unsigned char>(pairs[at]);
             if (letter < lineDrawing.size()) lineDrawing[letter] = pairs[at + 1];
         }
-        if (enterLineDrawing_.empty() || leaveLineDrawing_.empty()) lineDrawing.fill(0);
+        if (controls_.EnterLineDrawing.empty() || controls_.LeaveLineDrawing.empty()) {
+            lineDrawing.fill(0);
+        }
     }
     for (int byte = 0; byte < 256; ++byte) {
         std::string bytes;
@@ -405,8 +409,8 @@ void ScreenWriter::SetLook(const CellLook& look) {
 void ScreenWriter::UseLineDrawing(bool on) {
     const CharacterSet wanted = on ? CharacterSet::LineDrawing : CharacterSet::Normal;
     if (characterSet_ == wanted) return;
-    // A terminal without a line-drawing set is never asked for it, and needs no way back.
-    if (on || !leaveLineDrawing_.empty()) out_ += on ? enterLineDrawing_ : leaveLineDrawing_;
+    // In UTF-8, or on a terminal without a line-drawing set, both controls are empty.
+    out_ += on ? controls_.EnterLineDrawing : controls_.LeaveLineDrawing;
     characterSet_ = wanted;
 }
 

@@ -112,8 +112,6 @@ class ScreenWriter {
     TerminalControls controls_;
     ColorMode colors_;
     LookWriter looks_;
-    std::string enterLineDrawing_;  // smacs
-    std::string leaveLineDrawing_;  // rmacs
     CharacterSet characterSet_ = CharacterSet::Unknown;
     std::array<Glyph, 256> glyphs_{};
     std::uint8_t lastAttribute_ = 0;

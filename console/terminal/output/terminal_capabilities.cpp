@@ -16,10 +16,7 @@ std::string loadedName;
 // block of their line-drawing sets; elsewhere those letters lie outside the VT100's set, and
 // multiplexers that claim them (screen, tmux) show the plain letters instead.
 bool DrawsPcLineDrawing(std::string_view term) {
-    for (std::string_view prefix : {"linux", "ansi", "pcansi", "cons25"}) {
-        if (term.starts_with(prefix)) return true;
-    }
-    return false;
+    return TermStartsWithAny(term, {"linux", "ansi", "pcansi", "cons25"});
 }
 
 // The pairs of acsc (a VT100 letter, the byte the terminal takes for it) that the terminal
@@ -66,6 +63,13 @@ std::string Template(const char* name) {
 }
 
 }  // namespace
+
+bool TermStartsWithAny(std::string_view term, std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view prefix : prefixes) {
+        if (term.starts_with(prefix)) return true;
+    }
+    return false;
+}
 
 bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNot) {
     UnloadTerminalDescription();

@@ -52,13 +52,20 @@ bool TerminalRenderer::Draw(const TextScreen& screen) {
     } else {
         CursorState cursor = WantedCursor(screen);
         bool cellsChanged = !sentValid_ || screen.Changes() != sentChanges_;
-        if (cellsChanged && ShownCellsDiffer(screen)) OpenUpdate();
+        bool cellsDiffer = cellsChanged && ShownCellsDiffer(screen);
+        if (cellsDiffer) OpenUpdate();
         bool wasVisible = sentCursor_ && sentCursor_->Visible;
         // The cursor is hidden before the cells change and shown once it is in its place.
         if (!cursor.Visible && (wasVisible || !sentCursor_)) frame_ += setup_.HideCursor;
-        if (cellsChanged) ComposeCells(screen);
+        if (cellsDiffer) {
+            ComposeCells(screen);
+        } else if (cellsChanged) {
+            // Changes only below the terminal's last row, or changes undone again.
+            sent_ = screen.Cells();
+            sentChanges_ = screen.Changes();
+        }
         // Writing cells moves the terminal's cursor: a visible one is put back in its place.
-        if (cellsChanged || !sentCursor_ || *sentCursor_ != cursor) ComposeCursor(cursor);
+        if (cellsDiffer || !sentCursor_ || *sentCursor_ != cursor) ComposeCursor(cursor);
     }
     if (frame_.empty()) return false;
     Send();
@@ -86,10 +93,6 @@ TerminalRenderer::CursorState TerminalRenderer::WantedCursor(const TextScreen& s
 void TerminalRenderer::ComposeCells(const TextScreen& screen) {
     const ScreenCells& cells = screen.Cells();
     int rows = ShownRows();
-    if (sentValid_ && cells == sent_) {
-        sentChanges_ = screen.Changes();
-        return;
-    }
     // What each terminal row shows: its row of the last frame, or after a move the row that
     // moved there, or after a clear a blank row.
     ScreenWriter::ShownRows shown{};

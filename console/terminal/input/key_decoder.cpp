@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/terminal/input/terminal_key_table.h"
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 
 namespace console {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 
 namespace console {
 namespace {

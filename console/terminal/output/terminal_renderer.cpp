@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 #include "console/terminal/output/terminal_notice.h"
 
 namespace console {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/vterm_screen.h"
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 #include "console/terminal/terminal_console.h"
 
 namespace console::emulation {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 
 namespace console {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 #include "emulated_terminal.h"
 
 namespace console {

@@ -1,6 +1,6 @@
 // Code page 437 tables: the IBM glyphs of all 256 bytes and the stand-ins for terminals
 // whose locale cannot show them.
-#include "console/terminal/output/cp437.h"
+#include "console/charset/cp437.h"
 
 #include <array>
 #include <string_view>

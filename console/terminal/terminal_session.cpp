@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/common/terminal_families.h"
 #include "console/terminal/output/attributes.h"
 
 namespace console {
@@ -27,18 +28,6 @@ constexpr std::string_view kDefaultCursorStyle = "\x1b[0 q";
 constexpr std::string_view kCursorQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
 constexpr std::string_view kBlinkOn = "\x1b[?12h";
 constexpr std::string_view kBlinkOff = "\x1b[?12l";
-
-// Terminals that know the alternate-scroll mode (DECSET 1007).
-bool KnowsAlternateScroll(std::string_view term) {
-    return TermStartsWithAny(term, {"xterm", "tmux", "vte", "gnome", "foot", "kitty", "alacritty",
-                                    "konsole", "wezterm"});
-}
-
-// Terminals that take cursor styles (DECSCUSR) without saying so in terminfo (no Ss): those that
-// know alternate scroll, and rxvt-unicode.
-bool KnowsCursorStyles(std::string_view term) {
-    return KnowsAlternateScroll(term) || term.starts_with("rxvt-unicode");
-}
 
 // The no-colour convention: NO_COLOR set to anything but the empty string.
 bool NoColorRequested() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/output/terminal_capabilities.h"
+#include "console/terminal/common/terminal_capabilities.h"
 #include "console/terminal/output/terminal_renderer.h"
 
 namespace console {

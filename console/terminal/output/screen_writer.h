@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/common/terminal_capabilities.h"
 #include "console/terminal/output/attributes.h"
 #include "console/terminal/output/row_shift.h"
-#include "console/terminal/output/terminal_capabilities.h"
 #include "console/terminal/output/terminal_looks.h"
 
 namespace console {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/terminal/output/terminal_capabilities.h"
+#include "console/terminal/common/terminal_capabilities.h"
 
 namespace console {
 namespace {

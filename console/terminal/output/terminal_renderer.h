@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/common/terminal_capabilities.h"
 #include "console/terminal/output/attributes.h"
 #include "console/terminal/output/row_shift.h"
 #include "console/terminal/output/screen_writer.h"
-#include "console/terminal/output/terminal_capabilities.h"
 #include "console/text_screen.h"
 
 namespace console {

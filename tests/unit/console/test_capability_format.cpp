@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/terminal/output/terminal_capabilities.h"
+#include "console/terminal/common/terminal_capabilities.h"
 
 namespace {
 

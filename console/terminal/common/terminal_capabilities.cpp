@@ -1,23 +1,18 @@
 // Capability lookup through terminfo. term.h is included here alone: its macros take common
 // lower-case names (lines, columns, bell).
-#include "console/terminal/output/terminal_capabilities.h"
+#include "console/terminal/common/terminal_capabilities.h"
 
 #include <term.h>
 
 #include <string_view>
+
+#include "console/terminal/common/terminal_families.h"
 
 namespace console {
 namespace {
 
 TERMINAL* loaded = nullptr;
 std::string loadedName;
-
-// The PC's own console sets (the Linux console, PC ANSI terminals) draw the arrows and the
-// block of their line-drawing sets; elsewhere those letters lie outside the VT100's set, and
-// multiplexers that claim them (screen, tmux) show the plain letters instead.
-bool DrawsPcLineDrawing(std::string_view term) {
-    return TermStartsWithAny(term, {"linux", "ansi", "pcansi", "cons25"});
-}
 
 // The pairs of acsc (a VT100 letter, the byte the terminal takes for it) that the terminal
 // draws: the VT100's set from ` to ~, and the PC's arrows and block where it draws them.
@@ -63,13 +58,6 @@ std::string Template(const char* name) {
 }
 
 }  // namespace
-
-bool TermStartsWithAny(std::string_view term, std::initializer_list<std::string_view> prefixes) {
-    for (std::string_view prefix : prefixes) {
-        if (term.starts_with(prefix)) return true;
-    }
-    return false;
-}
 
 bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNot) {
     UnloadTerminalDescription();

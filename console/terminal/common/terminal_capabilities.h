@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +17,6 @@ namespace console {
 bool LoadTerminalDescription(const std::string& term, int fd, std::string& whyNot);
 // Frees the loaded description; the lookups find nothing afterwards.
 void UnloadTerminalDescription();
-
-// Whether a TERM value names one of a family of terminals, by the start of its name.
-bool TermStartsWithAny(std::string_view term, std::initializer_list<std::string_view> prefixes);
 
 // The capability's template as terminfo holds it; nothing when the terminal lacks it.
 std::optional<std::string> StringCapability(const char* name);

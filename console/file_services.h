@@ -8,18 +8,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/dos_codes.h"
+
 namespace console {
 
 struct OsStatus {
-    // A code of the DOS error table: 0 success, 2 not found, 3 path not found, 4 too many open
-    // files, 5 access denied, 6 bad handle, 8 out of memory, 19 read-only file system,
-    // 25 seek error, ... (see handle_files.cpp).
-    int DosCode = 0;
+    // A code of the DOS error table (dos_codes.h), dos::kNoError for success; handle_files.cpp
+    // says which errno gives which.
+    int DosCode = dos::kNoError;
     // A device failure (an I/O error, a device that went away) takes the critical-error path:
-    // the code of the critical-error table (11 read fault, 10 write fault, 2 not ready, ...),
-    // or -1 when the failure was no device failure.
-    int CriticalCode = -1;
-    bool Ok() const { return DosCode == 0 && CriticalCode < 0; }
+    // the code of the critical-error table (critical::kReadFault, kWriteFault, kNotReady, ...),
+    // or critical::kNone when the failure was no device failure.
+    int CriticalCode = critical::kNone;
+    bool Ok() const { return DosCode == dos::kNoError && CriticalCode < 0; }
 };
 
 enum class SeekFrom { Start, Current, End };
@@ -30,7 +31,7 @@ enum class HandleOperation { Open, Close, Read, Seek };
 OsStatus StatusFromErrno(int error, HandleOperation operation);
 
 // Opens a regular file for reading only, through ResolveFileName; never blocks. A directory,
-// FIFO or device of that name is access denied (5).
+// FIFO or device of that name is access denied.
 OsStatus OpenHandle(std::string_view name, int& handle);
 OsStatus CloseHandle(int handle);
 // A read by a handle opened here may bring in more of the file than asked for (a page's lines

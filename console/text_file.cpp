@@ -5,30 +5,31 @@
 
 #include <algorithm>
 
+#include "console/dos_codes.h"
 #include "console/file_services.h"
 #include "console/numbered_error.h"
 
 namespace console {
 namespace {
 
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kEndOfText = 26;
+using text::kCarriageReturn;
+using text::kEndOfText;
+using text::kLineFeed;
 
 // The number the console reports for a device failure, by its critical-error code.
 int CriticalNumber(int criticalCode) {
     switch (criticalCode) {
-        case 0:
+        case critical::kWriteProtected:
             return err::kWriteProtected;
-        case 1:
+        case critical::kUnknownUnit:
             return err::kUnknownUnit;
-        case 2:
+        case critical::kNotReady:
             return err::kDriveNotReady;
-        case 7:
+        case critical::kUnknownMedia:
             return err::kUnknownMedia;
-        case 9:
+        case critical::kOutOfPaper:
             return err::kOutOfPaper;
-        case 10:
+        case critical::kWriteFault:
             return err::kDeviceFault;
         default:
             return err::kDeviceIoError;
@@ -38,18 +39,18 @@ int CriticalNumber(int criticalCode) {
 int ErrorNumber(const OsStatus& status) {
     if (status.CriticalCode >= 0) return CriticalNumber(status.CriticalCode);
     switch (status.DosCode) {
-        case 2:
+        case dos::kFileNotFound:
             return err::kFileNotFound;
-        case 3:
+        case dos::kPathNotFound:
             return err::kPathNotFound;
-        case 4:
+        case dos::kTooManyOpenFiles:
             return err::kTooManyFiles;
-        case 5:
-        case 32:
+        case dos::kAccessDenied:
+        case dos::kSharingViolation:
             return err::kAccessDenied;
-        case 6:
+        case dos::kInvalidHandle:
             return err::kBadFileNameOrNumber;
-        case 8:
+        case dos::kInsufficientMemory:
             return err::kOutOfMemory;
         default:
             return err::kDeviceIoError;

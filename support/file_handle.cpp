@@ -8,26 +8,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/dos_codes.h"
 #include "console/numbered_error.h"
 
 namespace support {
 namespace {
 
-// The routines' own conditions, as codes of the DOS error table.
-constexpr int kCodeBadHandle = 6;       // err::kBadFileNameOrNumber
-constexpr int kCodeBadName = 19;        // err::kBadFileName
-constexpr int kCodeNothingLeft = 23;    // err::kInputPastEnd
-constexpr int kCodeLineGoesOn = 27;     // err::kLineGoesOn
-constexpr int kCodeSharingOnOpen = 31;  // err::kDosGeneralFailure
-constexpr int kCodeTooManyFiles = 4;    // err::kNoFreeHandle
-constexpr int kCodeSeekError = 25;      // err::kSeekError
-constexpr int kCodeSharingViolation = 32;
+// The routines' own conditions, as the codes of the DOS error table whose rows give their
+// numbers (kDosErrorTable).
+namespace dos = console::dos;
+constexpr int kCodeBadHandle = dos::kInvalidHandle;        // err::kBadFileNameOrNumber
+constexpr int kCodeBadName = dos::kWriteProtected;         // err::kBadFileName
+constexpr int kCodeNothingLeft = dos::kDataError;          // err::kInputPastEnd
+constexpr int kCodeLineGoesOn = dos::kSectorNotFound;      // err::kLineGoesOn
+constexpr int kCodeSharingOnOpen = dos::kGeneralFailure;   // err::kDosGeneralFailure
+constexpr int kCodeTooManyFiles = dos::kTooManyOpenFiles;  // err::kNoFreeHandle
+constexpr int kCodeSeekError = dos::kSeekError;            // err::kSeekError
 
 constexpr std::size_t kNameBufferLength = 64;  // and the zero byte behind it
 constexpr std::int16_t kLastStandardHandle = 4;
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-constexpr char kEndMark = 26;  // Ctrl-Z
+using console::text::kCarriageReturn;
+using console::text::kEndOfText;
+using console::text::kLineFeed;
 
 std::int16_t fileError = 0;
 std::int32_t bytesTaken = 0;
@@ -48,7 +50,7 @@ bool IsCritical(const console::OsStatus& status) { return status.CriticalCode >=
 // The platform reports a file in use on open as a sharing violation directly; DOS reported it
 // as access denied, with the sharing violation in its extended error, and that gave code 31.
 int OpenFailureCode(int dosCode) {
-    return dosCode == kCodeSharingViolation ? kCodeSharingOnOpen : dosCode;
+    return dosCode == dos::kSharingViolation ? kCodeSharingOnOpen : dosCode;
 }
 
 bool Seek(std::int16_t handle, std::int64_t offset, console::SeekFrom from,
@@ -105,7 +107,7 @@ std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::si
     found = hit != stop;
     end = static_cast<std::size_t>(hit - buffer.data());
     std::size_t kept = end;
-    if (kept > 0 && buffer[kept - 1] == kEndMark) --kept;
+    if (kept > 0 && buffer[kept - 1] == kEndOfText) --kept;
     return kept;
 }
 

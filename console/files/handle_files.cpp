@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "console/dos_codes.h"
 #include "console/file_services.h"
 #include "console/files/file_names.h"
 
@@ -22,73 +23,59 @@ namespace {
 
 using Operation = HandleOperation;
 
-// Codes of the DOS error table.
-constexpr int kDosFileNotFound = 2;
-constexpr int kDosPathNotFound = 3;
-constexpr int kDosAccessDenied = 5;
-constexpr int kDosInvalidHandle = 6;
-constexpr int kDosSeekError = 25;
-constexpr int kDosOther = 33;
-
-// Codes of the critical-error table.
-constexpr int kCriticalUnknownUnit = 1;
-constexpr int kCriticalNotReady = 2;
-constexpr int kCriticalSeekError = 6;
-constexpr int kCriticalUnknownMedia = 7;
-constexpr int kCriticalReadFault = 11;
-constexpr int kCriticalGeneralFailure = 12;
 // A device failure whose critical code is the fault of the operation that met it.
 constexpr int kCriticalOfOperation = -2;
 
 struct ErrnoRow {
     int Errno;
     bool SeekOnly;     // the row holds only for a seek
-    int DosCode;       // 0 for a device failure
-    int CriticalCode;  // -1 for no device failure
+    int DosCode;       // dos::kNoError for a device failure
+    int CriticalCode;  // critical::kNone for no device failure
 };
 
 constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, false, kDosFileNotFound, -1},
-    {ENOTDIR, false, kDosPathNotFound, -1},
-    {ELOOP, false, kDosPathNotFound, -1},         // the name leads nowhere: a link loop
-    {ENAMETOOLONG, false, kDosPathNotFound, -1},  // DOS answers a path it cannot parse so
-    {EMFILE, false, 4, -1},
-    {ENFILE, false, 4, -1},
-    {EACCES, false, kDosAccessDenied, -1},
-    {EPERM, false, kDosAccessDenied, -1},
-    {EISDIR, false, kDosAccessDenied, -1},
-    {EBADF, false, kDosInvalidHandle, -1},
-    {ENOMEM, false, 8, -1},
-    {EFAULT, false, 9, -1},  // a buffer outside the program's memory: invalid memory block
-    {EROFS, false, 19, -1},
-    {ETXTBSY, false, 32, -1},           // the file is in use: sharing violation
-    {EAGAIN, false, 32, -1},            // a lease or lock held by another process
-    {EINVAL, true, kDosSeekError, -1},  // a position before the start of the file
-    {ESPIPE, false, kDosSeekError, -1},
-    {EOVERFLOW, false, kDosSeekError, -1},
-    {EFBIG, false, kDosSeekError, -1},
-    {EINVAL, false, 1, -1},  // invalid function
-    {EIO, false, 0, kCriticalOfOperation},
-    {ESTALE, false, 0, kCriticalOfOperation},
-    {EREMOTEIO, false, 0, kCriticalOfOperation},
-    {ENXIO, false, 0, kCriticalUnknownUnit},
-    {ENODEV, false, 0, kCriticalUnknownUnit},
-    {ENOMEDIUM, false, 0, kCriticalNotReady},
-    {ETIMEDOUT, false, 0, kCriticalNotReady},
-    {EMEDIUMTYPE, false, 0, kCriticalUnknownMedia},
+    {ENOENT, false, dos::kFileNotFound, critical::kNone},
+    {ENOTDIR, false, dos::kPathNotFound, critical::kNone},
+    {ELOOP, false, dos::kPathNotFound, critical::kNone},  // the name leads nowhere: a link loop
+    // DOS answers a path it cannot parse as one not found.
+    {ENAMETOOLONG, false, dos::kPathNotFound, critical::kNone},
+    {EMFILE, false, dos::kTooManyOpenFiles, critical::kNone},
+    {ENFILE, false, dos::kTooManyOpenFiles, critical::kNone},
+    {EACCES, false, dos::kAccessDenied, critical::kNone},
+    {EPERM, false, dos::kAccessDenied, critical::kNone},
+    {EISDIR, false, dos::kAccessDenied, critical::kNone},
+    {EBADF, false, dos::kInvalidHandle, critical::kNone},
+    {ENOMEM, false, dos::kInsufficientMemory, critical::kNone},
+    {EFAULT, false, dos::kInvalidMemoryBlock, critical::kNone},  // a buffer outside the memory
+    {EROFS, false, dos::kWriteProtected, critical::kNone},
+    {ETXTBSY, false, dos::kSharingViolation, critical::kNone},  // the file is in use
+    {EAGAIN, false, dos::kSharingViolation, critical::kNone},   // a lease or lock elsewhere
+    {EINVAL, true, dos::kSeekError, critical::kNone},  // a position before the file's start
+    {ESPIPE, false, dos::kSeekError, critical::kNone},
+    {EOVERFLOW, false, dos::kSeekError, critical::kNone},
+    {EFBIG, false, dos::kSeekError, critical::kNone},
+    {EINVAL, false, dos::kInvalidFunction, critical::kNone},
+    {EIO, false, dos::kNoError, kCriticalOfOperation},
+    {ESTALE, false, dos::kNoError, kCriticalOfOperation},
+    {EREMOTEIO, false, dos::kNoError, kCriticalOfOperation},
+    {ENXIO, false, dos::kNoError, critical::kUnknownUnit},
+    {ENODEV, false, dos::kNoError, critical::kUnknownUnit},
+    {ENOMEDIUM, false, dos::kNoError, critical::kNotReady},
+    {ETIMEDOUT, false, dos::kNoError, critical::kNotReady},
+    {EMEDIUMTYPE, false, dos::kNoError, critical::kUnknownMedia},
 };
 
 int OperationFault(Operation operation) {
     switch (operation) {
         case Operation::Read:
-            return kCriticalReadFault;
+            return critical::kReadFault;
         case Operation::Seek:
-            return kCriticalSeekError;
+            return critical::kSeekError;
         case Operation::Open:
         case Operation::Close:
             break;
     }
-    return kCriticalGeneralFailure;
+    return critical::kGeneralFailure;
 }
 
 }  // namespace
@@ -96,12 +83,12 @@ int OperationFault(Operation operation) {
 OsStatus StatusFromErrno(int error, HandleOperation operation) {
     for (const ErrnoRow& row : kErrnoTable) {
         if (row.Errno != error || (row.SeekOnly && operation != Operation::Seek)) continue;
-        if (row.CriticalCode == -1) return OsStatus{row.DosCode, -1};
+        if (row.CriticalCode == critical::kNone) return OsStatus{row.DosCode, critical::kNone};
         int critical =
             row.CriticalCode == kCriticalOfOperation ? OperationFault(operation) : row.CriticalCode;
-        return OsStatus{0, critical};
+        return OsStatus{dos::kNoError, critical};
     }
-    return OsStatus{kDosOther, -1};
+    return OsStatus{dos::kOther, critical::kNone};
 }
 
 namespace {
@@ -115,14 +102,15 @@ bool IsDirectory(const std::string& path) {
 OsStatus OpenFailure(const std::string& path, int error) {
     struct stat info {};
     if (error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return OsStatus{kDosAccessDenied, -1};  // a socket or device that refused to open
+        return OsStatus{dos::kAccessDenied,
+                        critical::kNone};  // a socket or device that refused to open
     }
     if (error == ENOENT) {
         std::size_t slash = path.rfind('/');
         std::string directory = slash == std::string::npos ? "."
                                 : slash == 0               ? "/"
                                                            : path.substr(0, slash);
-        if (!IsDirectory(directory)) return OsStatus{kDosPathNotFound, -1};
+        if (!IsDirectory(directory)) return OsStatus{dos::kPathNotFound, critical::kNone};
     }
     return StatusFromErrno(error, Operation::Open);
 }
@@ -232,7 +220,8 @@ OsStatus KeepAboveStandardHandles(int fd, int& handle) {
 OsStatus OpenHandle(std::string_view name, int& handle) {
     handle = -1;
     ++Files().Calls.Opens;
-    if (name.find('\0') != std::string_view::npos) return OsStatus{kDosFileNotFound, -1};
+    if (name.find('\0') != std::string_view::npos)
+        return OsStatus{dos::kFileNotFound, critical::kNone};
     std::string path = ResolveFileName(name);
     // O_NONBLOCK keeps a FIFO without a writer from holding the open; it is cleared once the
     // file is known to be a regular one.
@@ -247,7 +236,7 @@ OsStatus OpenHandle(std::string_view name, int& handle) {
     if (!S_ISREG(info.st_mode)) {
         // A directory, FIFO, socket or device: the program reads only plain files.
         ::close(fd);
-        return OsStatus{kDosAccessDenied, -1};
+        return OsStatus{dos::kAccessDenied, critical::kNone};
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/temp_folder.h"
 #include "console/file_services.h"
 #include "support/file_handle.h"
+#include "tests/common/temp_folder.h"
 #include "viewer/file_window.h"
 #include "viewer/viewer_state.h"
 

@@ -85,9 +85,6 @@ class Console {
     TextFile& File1() { return file1_; }
     void CloseAllFiles() { file1_.Close(); }
 
-    // Free string space in bytes.
-    std::int32_t FreeStringSpace() const { return StringSpace::Free(); }
-
     // Brings the screen to the display now (also done by the key reads and at the end).
     virtual void Present() = 0;
 

@@ -65,7 +65,7 @@ void RunViewer(ViewerProcedure view) {
     std::int16_t height = 22;
     std::int16_t color = 31;
     std::int16_t filter = 0;
-    std::int16_t action = 0;
+    std::int16_t action = viewer::kActionOneShot;
     support::SetFileError(0);
     view(fileName, width, height, color, filter, action);
     // The viewer leaves a number in the file error number when it could not show the

@@ -95,6 +95,10 @@ void PrepareAndMeasure(console::String& line) {
     s.LongestLine = support::MaxInt(s.LongestLine, support::StringLength(line));
 }
 
+std::int16_t TopLine(const ViewerState& s) {
+    return support::MaxInt(static_cast<std::int16_t>(s.NextLine - s.Height), 1);
+}
+
 // The loop makes no end test before a read: the read that meets the end gives an empty line
 // with kInputPastEnd, which is stored and counted like any line before the failure stops the loop.
 void LoadFirstWindow() {

@@ -15,6 +15,8 @@
 
 namespace viewer {
 
+struct ViewerState;
+
 constexpr std::int16_t kIndexCapacity = 700;
 constexpr std::int16_t kReadBufferLength = 82;
 // Below this much free string space no further piece of a line is read.
@@ -54,6 +56,9 @@ void ReadWindowLine();
 // through it, so that reading in file order and reading from the table always give the same
 // next line. line is 1 to IndexCapacity - 1.
 void RecordNextLineStart(std::int16_t line);
+// The window's top line: the first line it shows, NextLine - Height, or 1 while the window
+// reaches past the end of a document shorter than itself.
+std::int16_t TopLine(const ViewerState& s);
 // Prepares a line with the viewer's Filter and raises LongestLine to its length.
 void PrepareAndMeasure(console::String& line);
 

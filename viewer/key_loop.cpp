@@ -11,16 +11,12 @@
 #include "viewer/file_window.h"
 #include "viewer/search.h"
 #include "viewer/viewer_state.h"
+#include "viewer/window_frame.h"
 
 namespace viewer {
 namespace {
 
 constexpr char kEscape = 27;
-
-// The window's top line.
-std::int16_t TopLine(const ViewerState& s) {
-    return static_cast<std::int16_t>(s.NextLine - s.Height);
-}
 
 // Whether a byte follows the recorded start of line NextLine (the file is left there).
 bool TextFollowsWindow() {
@@ -81,7 +77,8 @@ void ScrollDownOneLine() {
 void PageBack() {
     ViewerState& s = State();
     s.NextLine = static_cast<std::int16_t>(s.NextLine - s.Height);
-    if (TopLine(s) < 1) s.NextLine = static_cast<std::int16_t>(s.Height + 1);
+    // A page back from the first page, or from less than a page below it, shows the first.
+    if (s.NextLine <= s.Height) s.NextLine = static_cast<std::int16_t>(s.Height + 1);
     SeekLineStart(TopLine(s));
     FillRowsInFileOrder();
 }
@@ -173,8 +170,8 @@ void UpdateIndicators() {
     if (s.LeftColumn != s.HThumbColumn) {
         if (s.LongestLine > s.LeftColumn) {
             std::int32_t p = (std::int32_t{s.Width} - 2) * s.LeftColumn / s.LongestLine;
-            PrintAt(s.BottomRow, s.OriginColumn + 2 + s.HThumbPos, '\xB1', s.BarColor);
-            PrintAt(s.BottomRow, s.OriginColumn + 2 + p, '\x04', s.BarColor);
+            PrintAt(s.BottomRow, s.OriginColumn + 2 + s.HThumbPos, kShade, s.BarColor);
+            PrintAt(s.BottomRow, s.OriginColumn + 2 + p, kDiamond, s.BarColor);
             s.HThumbPos = static_cast<std::int16_t>(p);
         }
         s.HThumbColumn = s.LeftColumn;
@@ -184,8 +181,8 @@ void UpdateIndicators() {
         std::int32_t q = std::int32_t{TopLine(s)} * (s.Height - 2) / s.IndexedLines;
         if (s.IndexComplete != 0 && q != s.VThumbPos) {
             const int column = s.OriginColumn + s.Width + 1;
-            PrintAt(s.OriginRow + 2 + s.VThumbPos, column, '\xB1', s.BarColor);
-            PrintAt(s.OriginRow + 2 + q, column, '\x04', s.BarColor);
+            PrintAt(s.OriginRow + 2 + s.VThumbPos, column, kShade, s.BarColor);
+            PrintAt(s.OriginRow + 2 + q, column, kDiamond, s.BarColor);
             s.VThumbPos = static_cast<std::int16_t>(q);
         }
     }

@@ -24,11 +24,6 @@ namespace {
 
 SearchState memory;
 
-std::int16_t TopLine() {
-    const ViewerState& s = State();
-    return support::MaxInt(static_cast<std::int16_t>(s.NextLine - s.Height), 1);
-}
-
 // A fresh search starts at the window's top line; the same text again (a case-sensitive
 // comparison with the upper-case SearchText) with the window where the last match left it
 // goes on from the character after that match.
@@ -37,7 +32,7 @@ void BeginSearch() {
     console::String typed = m.SearchField.substr(0, static_cast<std::size_t>(m.SearchLength));
     if (typed != m.SearchText || State().NextLine != m.SearchWindowMark) {
         m.SearchText = console::UpperCase(typed);
-        m.SearchLine = TopLine();
+        m.SearchLine = TopLine(State());
         m.SearchFound = 0;
         m.SearchWrapped = 0;
         m.MatchColumn = 0;
@@ -193,7 +188,7 @@ void ShowMatch() {
     ViewerState& s = State();
     m.SearchFound = -1;
     BringSearchLineIntoWindow();
-    m.MatchRow = static_cast<std::int16_t>(m.SearchLine - TopLine() + 1);
+    m.MatchRow = static_cast<std::int16_t>(m.SearchLine - TopLine(State()) + 1);
     FitMatchIntoColumns();
     RepaintWindow();
     s.Color = -1;  // the key loop's next repaint writes characters only

@@ -24,6 +24,10 @@ bool WindowHeld(const ViewerState& s) {
            s.IndexCapacity > 0;
 }
 
+// The codes below kActionRedrawFrame open the document; those up to it draw the frame.
+bool OpensDocument(std::int16_t action) { return action < kActionRedrawFrame; }
+bool DrawsFrame(std::int16_t action) { return action <= kActionRedrawFrame; }
+
 }  // namespace
 
 void ViewDocument(console::String& FileName, std::int16_t& Width, std::int16_t& Height,
@@ -34,24 +38,24 @@ void ViewDocument(console::String& FileName, std::int16_t& Width, std::int16_t& 
     try {
         for (;;) {
             ShowKeyHelpLine();
-            if (s.Action < 2) {
+            if (OpensDocument(s.Action)) {
                 InitialiseWindow();
             } else if (!WindowHeld(s)) {
                 return;  // nothing was opened to resume or to close
             }
-            if (s.Action == 5) {
+            if (s.Action == kActionClose) {
                 CloseWindow();
                 return;
             }
-            if (s.Action < 3) DrawFrame();
-            if (s.Action < 2 && !OpenDocument()) return;
-            if (s.Action != 0) s.Action = 3;
+            if (DrawsFrame(s.Action)) DrawFrame();
+            if (OpensDocument(s.Action) && !OpenDocument()) return;
+            if (s.Action != kActionOneShot) s.Action = kActionResume;
             if (RunKeyLoop() == LoopEnd::Restart) {
                 // After printing the viewer starts over, one-shot, from line 1.
-                s.Action = 0;
+                s.Action = kActionOneShot;
                 continue;
             }
-            if (s.Action == 0) CloseWindow();
+            if (s.Action == kActionOneShot) CloseWindow();
             return;
         }
     } catch (const MemoryGuardExit&) {

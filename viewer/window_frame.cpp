@@ -29,8 +29,6 @@ constexpr char kArrowUp = '\x18';
 constexpr char kArrowDown = '\x19';
 constexpr char kArrowRight = '\x1A';
 constexpr char kArrowLeft = '\x1B';
-constexpr char kDiamond = '\x04';
-constexpr char kShade = '\xB1';
 
 std::int16_t FrameBottom(const ViewerState& s) {
     return static_cast<std::int16_t>(s.OriginRow + s.Height + 1);

@@ -5,6 +5,11 @@
 
 namespace viewer {
 
+// The scroll bars' code page 437 glyphs that the key loop moves: the position diamond, and the
+// shaded block of the bar it leaves behind.
+constexpr char kDiamond = '\x04';
+constexpr char kShade = '\xB1';
+
 // Row 25: "Use Arrow keys ..." in bright white on blue; the cursor is left at row 1, column 1.
 void ShowKeyHelpLine();
 // Resets the position, allocates the window, the line table and the saved screen, saves the

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/reference_document.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "support/file_handle.h"
+#include "tests/common/reference_document.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "common/reference_document.h"
-#include "common/temp_folder.h"
+#include "tests/common/reference_document.h"
+#include "tests/common/temp_folder.h"
 
 namespace fuzz {
 namespace {

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "common/reference_printout.h"
 #include "console/console.h"
 #include "console/headless/headless_console.h"
 #include "fuzz/fuzz_check.h"
@@ -34,6 +33,7 @@
 #include "support/file_handle.h"
 #include "support/text_screen.h"
 #include "tests/common/program_state.h"
+#include "tests/common/reference_printout.h"
 #include "viewer/search.h"
 #include "viewer/view_document.h"
 #include "viewer/viewer_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reference_document.h"
+#include "tests/common/reference_document.h"
 
 namespace fuzz {
 

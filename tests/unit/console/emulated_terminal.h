@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/vterm_screen.h"
 #include "console/charset/cp437.h"
 #include "console/terminal/terminal_console.h"
+#include "tests/common/vterm_screen.h"
 
 namespace console::emulation {
 

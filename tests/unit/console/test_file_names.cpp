@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/temp_folder.h"
 #include "console/files/file_names.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "console/file_services.h"
 #include "console/headless/headless_console.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "common/temp_folder.h"
 #include "console/devices/spooler_printer.h"
 #include "console/numbered_error.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

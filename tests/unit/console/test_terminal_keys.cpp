@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "common/temp_folder.h"
 #include "console/console.h"
 #include "console/file_services.h"
 #include "emulated_terminal.h"
+#include "tests/common/temp_folder.h"
 
 namespace console {
 namespace {

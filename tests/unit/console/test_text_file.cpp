@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/reference_document.h"
-#include "common/temp_folder.h"
 #include "console/numbered_error.h"
 #include "console/text_file.h"
+#include "tests/common/reference_document.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

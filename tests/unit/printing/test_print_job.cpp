@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "common/reference_document.h"
-#include "common/reference_printout.h"
-#include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "printing/print_menu.h"
 #include "tests/common/program_state.h"
+#include "tests/common/reference_document.h"
+#include "tests/common/reference_printout.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

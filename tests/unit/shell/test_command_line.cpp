@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "shell/command_line.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "console/numbered_error.h"
 #include "shell/program_shell.h"
 #include "support/file_handle.h"
 #include "tests/common/program_state.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "console/file_services.h"
 #include "support/file_handle.h"
 #include "tests/common/program_state.h"
+#include "tests/common/temp_folder.h"
 
 namespace {
 

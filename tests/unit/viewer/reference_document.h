@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/reference_document.h"
+#include "tests/common/reference_document.h"
 
 namespace testing_support {
 

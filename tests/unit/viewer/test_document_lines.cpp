@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reference_document.h"
+#include "tests/common/reference_document.h"
 #include "viewer_fixture.h"
 
 namespace {

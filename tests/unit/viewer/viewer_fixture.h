@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "console/headless/headless_console.h"
 #include "support/file_handle.h"
 #include "support/text_screen.h"
 #include "tests/common/program_state.h"
+#include "tests/common/temp_folder.h"
 #include "viewer/search.h"
 #include "viewer/view_document.h"
 #include "viewer/viewer_state.h"

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "console/string_space.h"
 #include "support/file_handle.h"
 #include "tests/common/program_state.h"
+#include "tests/common/temp_folder.h"
 #include "viewer/file_window.h"
 #include "viewer/viewer_state.h"
 

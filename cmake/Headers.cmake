@@ -15,7 +15,8 @@
 set(MANUAL_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 set(MANUAL_MISPLACED_ROOT ${MANUAL_INCLUDE_ROOT}/misplaced)
 # Made anew at every configure, so that a header taken off a list loses its link. The link to
-# the tests' tree goes first on its own, so that nothing can reach into the tree it names.
+# the tests' source tree is taken away first and alone, so that the removal of the folders can
+# never go into the tree it names.
 file(REMOVE ${MANUAL_INCLUDE_ROOT}/tests/tests)
 file(REMOVE_RECURSE ${MANUAL_INCLUDE_ROOT})
 file(MAKE_DIRECTORY ${MANUAL_INCLUDE_ROOT}/tests)

@@ -15,7 +15,7 @@ constexpr char kDiamond = '\x04';
 constexpr char kShade = '\xB1';
 constexpr int kLastShownLine = viewer::kIndexCapacity - 1;
 
-int TopLine(const viewer::ViewerState& s) { return std::max(s.NextLine - s.Height, 1); }
+int WindowTopLine(const viewer::ViewerState& s) { return std::max(s.NextLine - s.Height, 1); }
 
 // Where the frontier stands once the index is complete. A document of at least Height lines
 // is indexed up to the line after its last (or entry 700); a shorter one is all in the first
@@ -74,7 +74,7 @@ void CheckLineTable(const ReferenceDocument& document, const viewer::ViewerState
 }
 
 void CheckRowsAndLongestLine(const WindowOracle& oracle, const viewer::ViewerState& s) {
-    const int top = TopLine(s);
+    const int top = WindowTopLine(s);
     for (int r = 1; r <= s.Height; ++r) {
         const console::String& row = s.WindowLines[static_cast<std::size_t>(r)];
         const std::string& expected = oracle.Prepared(top + r - 1);
@@ -129,7 +129,7 @@ void CheckWindowState(const WindowOracle& oracle) {
 void CheckWindowOnScreen(const WindowOracle& oracle, const console::HeadlessConsole& con,
                          int color) {
     const viewer::ViewerState& s = viewer::State();
-    const int top = TopLine(s);
+    const int top = WindowTopLine(s);
     for (int r = 1; r <= s.Height; ++r) {
         const std::string& line = oracle.Prepared(top + r - 1);
         std::string shown = line.size() >= static_cast<std::size_t>(s.LeftColumn)

@@ -136,6 +136,38 @@ TEST_F(ViewDocument, ActionOneKeepsTheViewerOpenForLaterCalls) {
     EXPECT_TRUE(viewer::State().WindowLines.empty());
 }
 
+// The codes between and beyond the named ones: every code above 2 but 5 resumes without the
+// frame, and a code below 0 opens and keeps the viewer as 1 does.
+TEST_F(ViewDocument, EachCodeAfterAnOpeningRunsTheStepsOfItsRange) {
+    struct Case {
+        std::int16_t Action;
+        bool FrameAgain;
+    };
+    const Case cases[] = {{2, true}, {3, false}, {4, false}, {6, false}, {1000, false}};
+    folder.Write("MANUAL.TXT", testing_support::NumberedDocument(100));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Action);
+        SetUp();
+        con.AddKeys({ExtendedKey(console::scan::kPgDn), "\x1b"});
+        ASSERT_TRUE(View(1));
+        con.Locate(1, 1);
+        con.Print(std::string(80, '#'));
+        con.AddKeys({ExtendedKey(console::scan::kDown), "\x1b"});
+        ASSERT_TRUE(View(c.Action));
+        EXPECT_EQ(actionCode, 3);
+        EXPECT_EQ(LineOnRow(1), 24);  // resumed where the first call left the window
+        EXPECT_EQ(con.Text(1, 33, 14) == "[ MANUAL.TXT ]", c.FrameAgain);
+        TearDown();
+    }
+
+    SetUp();
+    con.AddKeys({ExtendedKey(console::scan::kPgDn), "\x1b"});
+    ASSERT_TRUE(View(-1));
+    EXPECT_EQ(actionCode, 3);
+    EXPECT_EQ(LineOnRow(1), 23);
+    EXPECT_GT(viewer::State().FileHandle, 4);
+}
+
 TEST_F(ViewDocument, ResumingWithoutAnOpeningDoesNothingHarmful) {
     for (std::int16_t action : {2, 3, 4, 5}) {
         SCOPED_TRACE(action);

@@ -161,6 +161,10 @@ String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength
     const std::string_view bytes(raw.data(), n);
     const bool more = n == raw.size();  // a shorter read met the end of the file
     std::size_t at = MarkAtStart(handle, bytes, markLength);
+    if (at == n) {  // the mark and nothing after it: as an empty file
+        SetCode(kCodeNothingLeft);
+        return String();
+    }
     std::size_t count = 0;
     while (count < buffer.size() && at < n && !IsLineEnd(bytes[at])) {
         console::Utf8Character character = console::DecodeUtf8(bytes.substr(at), more);
@@ -168,7 +172,9 @@ String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength
         buffer[count++] = static_cast<char>(console::Cp437OfUtf8(character));
         at += character.Length;
     }
-    const bool found = at < n && IsLineEnd(bytes[at]);
+    // As a block of bytes sees no further than its length, a full block has no line end even
+    // where one comes next.
+    const bool found = count < buffer.size() && at < n && IsLineEnd(bytes[at]);
     std::size_t taken = at;
     if (found ? !PassOverLineEnd(handle, bytes, at, n, taken) : !MoveWithinBlock(handle, at, n)) {
         return String();

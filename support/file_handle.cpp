@@ -118,6 +118,8 @@ std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::si
     return kept;
 }
 
+constexpr std::size_t kLongestSequence = 4;  // the bytes of the longest UTF-8 sequence
+
 // What a block read returns once its line end is passed: the first `kept` characters of the
 // buffer, after `taken` bytes of the file; `goesOn` when the block filled without a line end.
 String Piece(const String& buffer, std::size_t kept, std::size_t taken, bool goesOn) {
@@ -144,10 +146,18 @@ std::size_t MarkAtStart(std::int16_t handle, std::string_view bytes, std::size_t
     return status.Ok() && after == static_cast<std::int64_t>(bytes.size()) ? markLength : 0;
 }
 
+// The length of the mark when the handle stands at the start of a marked UTF-8 document, else 0.
+std::size_t MarkAhead(std::int16_t handle) {
+    auto utf8 = utf8Handles.find(handle);
+    if (utf8 == utf8Handles.end() || utf8->second.MarkLength == 0) return 0;
+    std::int64_t position = -1;
+    console::OsStatus status = console::SeekHandle(handle, 0, console::SeekFrom::Current, position);
+    return status.Ok() && position == 0 ? utf8->second.MarkLength : 0;
+}
+
 // A block of a UTF-8 document: up to buffer.size() characters, each as its code page 437 byte,
 // decoded from one read of four bytes for each (the longest sequence) and one for an LF after
 // a CR. The file is left just after the bytes the characters and their line end took.
-constexpr std::size_t kLongestSequence = 4;
 
 String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength) {
     static std::vector<char> raw;  // kept for the next block: a line takes many
@@ -262,15 +272,18 @@ String FileReadBlock(std::int16_t handle, String& buffer) {
 
 std::int16_t FileAtEnd(std::int16_t handle) {
     fileError = 0;
-    char scratch = 0;
+    // At the start of a marked UTF-8 document the mark is no byte of the text: the test looks
+    // past it.
+    const std::size_t mark = MarkAhead(handle);
+    char scratch[kLongestSequence] = {};
     std::size_t n = 0;
-    if (!Succeeded(console::ReadHandle(handle, &scratch, 1, n))) return -1;
+    if (!Succeeded(console::ReadHandle(handle, scratch, mark + 1, n))) return -1;
     if (n == 0) return -1;
     std::int64_t position = 0;
-    console::OsStatus status =
-        console::SeekHandle(handle, -1, console::SeekFrom::Current, position);
+    console::OsStatus status = console::SeekHandle(handle, -static_cast<std::int64_t>(n),
+                                                   console::SeekFrom::Current, position);
     Succeeded(status);
-    return IsCritical(status) ? -1 : 0;
+    return IsCritical(status) || n <= mark ? -1 : 0;
 }
 
 std::int32_t FileLength(std::int16_t handle) {

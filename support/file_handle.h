@@ -91,7 +91,7 @@ void FileClose(std::int16_t handle);
 // the byte-order mark at the file's start is taken but not returned.
 String FileReadBlock(std::int16_t handle, String& buffer);
 // -1 when no byte can be read at the current position (or the test fails), else 0; the
-// position is unchanged.
+// position is unchanged. At the start of a UTF-8 document the byte-order mark counts as none.
 std::int16_t FileAtEnd(std::int16_t handle);
 // Length in bytes, or -1 on failure; the position is unchanged.
 std::int32_t FileLength(std::int16_t handle);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/utf8_reference.h"
 #include "console/charset/utf8_decoder.h"
@@ -72,6 +74,21 @@ TEST_F(FileHandle, TheMarkIsTakenWithTheFirstLineOnly) {
         {"the mark alone is an empty file", "\xEF\xBB\xBF", {{"", 62, 0}, {"", 62, 0}}},
     };
     for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+
+    // The end test looks past the mark at the file's start, and only there.
+    for (const auto& [bytes, atEnd] :
+         std::vector<std::pair<std::string, int>>{{"\xEF\xBB\xBF", -1}, {"\xEF\xBB\xBFx", 0}}) {
+        OpenedFile marked;
+        folder.Write("MARK.TXT", bytes);
+        FileOpen("MARK.TXT", marked.Handle);
+        EXPECT_EQ(FileAtEnd(marked.Handle), atEnd) << bytes.size();
+        support::FileSeek(marked.Handle, 1);
+        EXPECT_EQ(FileAtEnd(marked.Handle), 0) << "inside the mark";
+        support::FileSeek(marked.Handle, 0);
+        String buffer(82, ' ');
+        EXPECT_EQ(console::ToStd(FileReadBlock(marked.Handle, buffer)),
+                  bytes.size() == 3 ? "" : "x");
+    }
 
     std::int16_t handle = Open("\xEF\xBB\xBFone\r\ntwo\r\n");
     String buffer(82, ' ');

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -60,5 +61,22 @@ inline std::string Utf8Of(char32_t character) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The same text with its small letters made accented letters of code page 437 (a to z as the
+// bytes 128 to 153, no UTF-8 in any order), so that a fixture of plain letters has a code page
+// 437 form that must read as it does.
+inline std::string Accented(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(0x80 + (c - 'a'));
+    }
+    return text;
+}
+
+// Where index `index` (from 0) of a code page 437 text lies in its UTF-8 form with `mark` before
+// it: 0 at the start, else after the mark and the UTF-8 bytes of the characters before it.
+inline std::int64_t Utf8OffsetOf(std::string_view cp437, std::size_t index, std::string_view mark) {
+    if (index == 0) return 0;
+    return static_cast<std::int64_t>(mark.size() + Cp437AsUtf8(cp437.substr(0, index)).size());
+}
 
 }  // namespace testing_support

@@ -81,24 +81,16 @@ inline void ExpectBlocks(const testing_support::TempFolder& folder, const ReadCa
     }
 }
 
-// The same text with its small letters made accented letters of code page 437 (a to z as the
-// bytes 128 to 153, no UTF-8 in any order).
-inline std::string Accented(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(0x80 + (c - 'a'));
-    }
-    return text;
-}
-
 // The case as it is, its accented form, and that form written out as UTF-8 by the C library,
 // with and without the byte-order mark: all give the same blocks, and a UTF-8 read takes the
 // bytes that the characters it passed (and the mark before the first) take in UTF-8.
 inline void ExpectBlocksInEveryEncoding(const testing_support::TempFolder& folder,
                                         const ReadCase& c) {
     ExpectBlocks(folder, c);
-    ReadCase accented{c.Name, Accented(c.Bytes), {}};
+    ReadCase accented{c.Name, testing_support::Accented(c.Bytes), {}};
     for (const Block& block : c.Blocks) {
-        accented.Blocks.push_back({Accented(block.Text), block.Error, block.Taken});
+        accented.Blocks.push_back(
+            {testing_support::Accented(block.Text), block.Error, block.Taken});
     }
     ExpectBlocks(folder, accented);
     for (bool mark : {false, true}) {

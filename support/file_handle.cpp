@@ -139,8 +139,7 @@ String Piece(const String& buffer, std::size_t kept, std::size_t taken, bool goe
 // The bytes of the byte-order mark at the start of `bytes`, just read, when they are the
 // file's first bytes: they are taken, never shown.
 std::size_t MarkAtStart(std::int16_t handle, std::string_view bytes, std::size_t markLength) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    if (markLength == 0 || bytes.substr(0, kMark.size()) != kMark) return 0;
+    if (markLength == 0 || bytes.substr(0, markLength) != console::kByteOrderMark) return 0;
     std::int64_t after = 0;
     console::OsStatus status = console::SeekHandle(handle, 0, console::SeekFrom::Current, after);
     return status.Ok() && after == static_cast<std::int64_t>(bytes.size()) ? markLength : 0;
@@ -158,7 +157,6 @@ std::size_t MarkAhead(std::int16_t handle) {
 // A block of a UTF-8 document: up to buffer.size() characters, each as its code page 437 byte,
 // decoded from one read of four bytes for each (the longest sequence) and one for an LF after
 // a CR. The file is left just after the bytes the characters and their line end took.
-
 String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength) {
     static std::vector<char> raw;  // kept for the next block: a line takes many
     raw.resize(buffer.size() * kLongestSequence + 1);

@@ -95,8 +95,9 @@ std::uint8_t Cp437OfUtf8(const Utf8Character& character) {
 }
 
 EncodingJudgement JudgeEncoding(std::string_view start, bool wholeFile) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    if (start.substr(0, kMark.size()) == kMark) return {TextEncoding::Utf8, kMark.size()};
+    if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        return {TextEncoding::Utf8, kByteOrderMark.size()};
+    }
     bool beyondAscii = false;
     for (std::size_t at = 0; at < start.size();) {
         if (static_cast<std::uint8_t>(start[at]) < kFirstNonAscii) {

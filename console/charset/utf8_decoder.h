@@ -36,6 +36,9 @@ Utf8Character DecodeUtf8(std::string_view bytes, bool more);
 // The byte a decoded sequence shows as: its character in code page 437, or kReplacementByte.
 std::uint8_t Cp437OfUtf8(const Utf8Character& character);
 
+// The UTF-8 byte-order mark, U+FEFF, with which a UTF-8 document may start.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // How a document's bytes are read.
 enum class TextEncoding { Cp437, Utf8 };
 struct EncodingJudgement {

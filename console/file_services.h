@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/charset/utf8_decoder.h"
 #include "console/dos_codes.h"
 
 namespace console {
@@ -45,6 +46,11 @@ void ForgetReadAhead();
 // the document beyond what its window shows.
 void EndReadStep();
 OsStatus SeekHandle(int handle, std::int64_t offset, SeekFrom from, std::int64_t& position);
+
+// How the document open on `handle` is to be read, judged from its first kEncodingProbeLength
+// bytes (read in one call, whatever the file's size); the handle's position does not move.
+// A start that cannot be read is judged code page 437.
+EncodingJudgement JudgeFileEncoding(int handle);
 
 // Number of calls of the functions above, for the tests and benchmarks that count the reads
 // and seeks per line, and of the reads that reached the kernel (a seek on a handle opened

@@ -1,9 +1,12 @@
 // Sequential text file reading, as the print job and the shell's existence check use it.
-// A line ends at CR LF, at a CR that no LF follows, or at an LF; Ctrl-Z ends a text file.
+// A line ends at CR LF, at a CR that no LF follows, or at an LF; Ctrl-Z ends a text file. A
+// document judged UTF-8 at its opening (JudgeFileEncoding) gives its lines as code page 437,
+// each character the byte of its glyph, without the byte-order mark.
 #pragma once
 
 #include <string_view>
 
+#include "console/charset/utf8_decoder.h"
 #include "console/string_space.h"
 
 namespace console {
@@ -28,13 +31,17 @@ class TextFile {
     void Close() noexcept;
 
  private:
-    bool Fill();  // reads more bytes into the buffer; false at the end of the file
+    bool Fill();  // reads more bytes behind those not yet taken; false at the end of the file
+    // Take the line's characters up to a line end, a Ctrl-Z or the end of the buffer.
+    void AppendBytes(String& line);
+    void AppendUtf8(String& line);
     int fd_ = -1;
     char buffer_[4096] = {};
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool sawCtrlZ_ = false;
     bool eof_ = false;
+    EncodingJudgement encoding_;
 };
 
 }  // namespace console

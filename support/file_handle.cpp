@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "console/charset/utf8_decoder.h"
 #include "console/dos_codes.h"
 #include "console/numbered_error.h"
 
@@ -33,6 +37,10 @@ using console::text::kLineFeed;
 
 std::int16_t fileError = 0;
 std::int32_t bytesTaken = 0;
+// The handles opened here whose documents are read as UTF-8, with their judgement.
+std::unordered_map<std::int16_t, console::EncodingJudgement> utf8Handles;
+
+bool IsLineEnd(char c) { return c == kCarriageReturn || c == kLineFeed; }
 
 void SetCode(int dosCode) { fileError = DosErrorNumber(dosCode); }
 
@@ -88,7 +96,7 @@ bool PassOverLineFeedAfterBlock(std::int16_t handle, std::size_t& taken) {
 
 // Where the line end at index k of a block of n bytes ends: just after its LF, after a CR that
 // no LF follows, or after a CR LF. A CR that ends the block looks at the file's next byte.
-bool PassOverLineEnd(std::int16_t handle, const String& buffer, std::size_t k, std::size_t n,
+bool PassOverLineEnd(std::int16_t handle, std::string_view buffer, std::size_t k, std::size_t n,
                      std::size_t& taken) {
     taken = k + 1;
     if (buffer[k] == kCarriageReturn) {
@@ -102,13 +110,86 @@ bool PassOverLineEnd(std::int16_t handle, const String& buffer, std::size_t k, s
 // without one Ctrl-Z at their end. Sets `found` when there was a line end, at index `end`.
 std::size_t KeptLength(const String& buffer, std::size_t n, bool& found, std::size_t& end) {
     const char* stop = buffer.data() + n;
-    const char* hit = std::find_if(buffer.data(), stop,
-                                   [](char c) { return c == kCarriageReturn || c == kLineFeed; });
+    const char* hit = std::find_if(buffer.data(), stop, IsLineEnd);
     found = hit != stop;
     end = static_cast<std::size_t>(hit - buffer.data());
     std::size_t kept = end;
     if (kept > 0 && buffer[kept - 1] == kEndOfText) --kept;
     return kept;
+}
+
+constexpr std::size_t kLongestSequence = 4;  // the bytes of the longest UTF-8 sequence
+
+// What a block read returns once its line end is passed: the first `kept` characters of the
+// buffer, after `taken` bytes of the file; `goesOn` when the block filled without a line end.
+String Piece(const String& buffer, std::size_t kept, std::size_t taken, bool goesOn) {
+    bytesTaken = static_cast<std::int32_t>(taken);
+    if (kept == 0) return String();
+    if (goesOn) SetCode(kCodeLineGoesOn);
+    try {
+        return String(buffer.data(), kept);
+    } catch (const console::NumberedError& error) {
+        // Converted, not swallowed: no string space for the block is this routine's failure,
+        // reported through the file error number like every other.
+        fileError = static_cast<std::int16_t>(error.Number());
+        return String();
+    }
+}
+
+// The bytes of the byte-order mark at the start of `bytes`, just read, when they are the
+// file's first bytes: they are taken, never shown.
+std::size_t MarkAtStart(std::int16_t handle, std::string_view bytes, std::size_t markLength) {
+    if (markLength == 0 || bytes.substr(0, markLength) != console::kByteOrderMark) return 0;
+    std::int64_t after = 0;
+    console::OsStatus status = console::SeekHandle(handle, 0, console::SeekFrom::Current, after);
+    return status.Ok() && after == static_cast<std::int64_t>(bytes.size()) ? markLength : 0;
+}
+
+// The length of the mark when the handle stands at the start of a marked UTF-8 document, else 0.
+std::size_t MarkAhead(std::int16_t handle) {
+    auto utf8 = utf8Handles.find(handle);
+    if (utf8 == utf8Handles.end() || utf8->second.MarkLength == 0) return 0;
+    std::int64_t position = -1;
+    console::OsStatus status = console::SeekHandle(handle, 0, console::SeekFrom::Current, position);
+    return status.Ok() && position == 0 ? utf8->second.MarkLength : 0;
+}
+
+// A block of a UTF-8 document: up to buffer.size() characters, each as its code page 437 byte,
+// decoded from one read of four bytes for each (the longest sequence) and one for an LF after
+// a CR. The file is left just after the bytes the characters and their line end took.
+String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength) {
+    static std::vector<char> raw;  // kept for the next block: a line takes many
+    raw.resize(buffer.size() * kLongestSequence + 1);
+    std::size_t n = 0;
+    if (!Succeeded(console::ReadHandle(handle, raw.data(), raw.size(), n))) return String();
+    if (n == 0) {
+        SetCode(kCodeNothingLeft);
+        return String();
+    }
+    const std::string_view bytes(raw.data(), n);
+    const bool more = n == raw.size();  // a shorter read met the end of the file
+    std::size_t at = MarkAtStart(handle, bytes, markLength);
+    if (at == n) {  // the mark and nothing after it: as an empty file
+        SetCode(kCodeNothingLeft);
+        return String();
+    }
+    std::size_t count = 0;
+    while (count < buffer.size() && at < n && !IsLineEnd(bytes[at])) {
+        console::Utf8Character character = console::DecodeUtf8(bytes.substr(at), more);
+        if (character.Length == 0) break;  // cannot happen with four bytes for each
+        buffer[count++] = static_cast<char>(console::Cp437OfUtf8(character));
+        at += character.Length;
+    }
+    // As a block of bytes sees no further than its length, a full block has no line end even
+    // where one comes next.
+    const bool found = count < buffer.size() && at < n && IsLineEnd(bytes[at]);
+    std::size_t taken = at;
+    if (found ? !PassOverLineEnd(handle, bytes, at, n, taken) : !MoveWithinBlock(handle, at, n)) {
+        return String();
+    }
+    std::size_t kept = count;
+    if (kept > 0 && buffer[kept - 1] == kEndOfText) --kept;
+    return Piece(buffer, kept, taken, !found && count == buffer.size());
 }
 
 }  // namespace
@@ -148,6 +229,9 @@ void FileOpen(std::string_view name, std::int16_t& handle) {
         return;
     }
     handle = static_cast<std::int16_t>(fd);
+    utf8Handles.erase(handle);
+    console::EncodingJudgement judgement = console::JudgeFileEncoding(fd);
+    if (judgement.Encoding == console::TextEncoding::Utf8) utf8Handles[handle] = judgement;
 }
 
 void FileClose(std::int16_t handle) {
@@ -156,6 +240,7 @@ void FileClose(std::int16_t handle) {
         SetCode(kCodeBadHandle);
         return;
     }
+    utf8Handles.erase(handle);
     Succeeded(console::CloseHandle(handle));
 }
 
@@ -165,6 +250,9 @@ String FileReadBlock(std::int16_t handle, String& buffer) {
     if (buffer.empty()) {
         SetCode(kCodeLineGoesOn);
         return String();
+    }
+    if (auto utf8 = utf8Handles.find(handle); utf8 != utf8Handles.end()) {
+        return ReadUtf8Block(handle, buffer, utf8->second.MarkLength);
     }
     std::size_t n = 0;
     if (!Succeeded(console::ReadHandle(handle, buffer.data(), buffer.size(), n))) return String();
@@ -176,31 +264,24 @@ String FileReadBlock(std::int16_t handle, String& buffer) {
     std::size_t end = 0;
     std::size_t kept = KeptLength(buffer, n, found, end);
     std::size_t taken = n;
-    if (found && !PassOverLineEnd(handle, buffer, end, n, taken)) return String();
-    bytesTaken = static_cast<std::int32_t>(taken);
-    if (kept == 0) return String();
-    if (!found && n == buffer.size()) SetCode(kCodeLineGoesOn);
-    try {
-        return String(buffer.data(), kept);
-    } catch (const console::NumberedError& error) {
-        // Converted, not swallowed: no string space for the block is this routine's failure,
-        // reported through the file error number like every other.
-        fileError = static_cast<std::int16_t>(error.Number());
-        return String();
-    }
+    if (found && !PassOverLineEnd(handle, {buffer.data(), n}, end, n, taken)) return String();
+    return Piece(buffer, kept, taken, !found && n == buffer.size());
 }
 
 std::int16_t FileAtEnd(std::int16_t handle) {
     fileError = 0;
-    char scratch = 0;
+    // At the start of a marked UTF-8 document the mark is no byte of the text: the test looks
+    // past it.
+    const std::size_t mark = MarkAhead(handle);
+    char scratch[kLongestSequence] = {};
     std::size_t n = 0;
-    if (!Succeeded(console::ReadHandle(handle, &scratch, 1, n))) return -1;
+    if (!Succeeded(console::ReadHandle(handle, scratch, mark + 1, n))) return -1;
     if (n == 0) return -1;
     std::int64_t position = 0;
-    console::OsStatus status =
-        console::SeekHandle(handle, -1, console::SeekFrom::Current, position);
+    console::OsStatus status = console::SeekHandle(handle, -static_cast<std::int64_t>(n),
+                                                   console::SeekFrom::Current, position);
     Succeeded(status);
-    return IsCritical(status) ? -1 : 0;
+    return IsCritical(status) || n <= mark ? -1 : 0;
 }
 
 std::int32_t FileLength(std::int16_t handle) {
@@ -235,6 +316,7 @@ void SetFileError(std::int16_t number) { fileError = number; }
 void ResetFileRoutines() {
     fileError = 0;
     bytesTaken = 0;
+    utf8Handles.clear();
 }
 std::int32_t FileBytesTaken() { return bytesTaken; }
 

@@ -75,7 +75,9 @@ std::int16_t DosErrorNumber(int dosCode);
 std::int16_t CriticalErrorNumber(int criticalCode);
 
 // Opens an existing regular file for reading only; the name (1 to 64 characters) is used as
-// given and found without regard to case. On failure the handle becomes -1.
+// given and found without regard to case. On failure the handle becomes -1. The document's
+// encoding is judged here, once, from its start (console::JudgeFileEncoding): a UTF-8
+// document's blocks come as code page 437 (see FileReadBlock).
 void FileOpen(std::string_view name, std::int16_t& handle);
 // Handles 0 to 4 are the standard devices and are never closed (kBadFileNameOrNumber).
 void FileClose(std::int16_t handle);
@@ -84,9 +86,12 @@ void FileClose(std::int16_t handle);
 // CR LF, at a CR that no LF follows, or at an LF; a CR that is the block's last byte takes an
 // LF that comes next in the file along. A full block without a line end sets kLineGoesOn,
 // nothing left to read kInputPastEnd. One Ctrl-Z at the end of the returned bytes is dropped.
+// From a UTF-8 document a block is as many characters as the buffer is long, each the code
+// page 437 byte of its glyph (console::Cp437OfUtf8), however many bytes of the file they take;
+// the byte-order mark at the file's start is taken but not returned.
 String FileReadBlock(std::int16_t handle, String& buffer);
 // -1 when no byte can be read at the current position (or the test fails), else 0; the
-// position is unchanged.
+// position is unchanged. At the start of a UTF-8 document the byte-order mark counts as none.
 std::int16_t FileAtEnd(std::int16_t handle);
 // Length in bytes, or -1 on failure; the position is unchanged.
 std::int32_t FileLength(std::int16_t handle);
@@ -97,11 +102,13 @@ void FileSeek(std::int16_t handle, std::int32_t position);
 std::int16_t FileFailed();
 std::int16_t FileErrorCode();
 void SetFileError(std::int16_t number);
-// The file error number and the last block read's byte count as at the program's start.
+// The file error number, the last block read's byte count and the judged encodings as at the
+// program's start.
 void ResetFileRoutines();
 
-// The bytes of the file that the last FileReadBlock passed: those it returned, a Ctrl-Z it
-// dropped and the line end it passed over (none, one or two bytes); 0 when it failed. A caller
+// The bytes of the file that the last FileReadBlock passed: those it returned (in a UTF-8
+// document the bytes of their characters, and the byte-order mark), a Ctrl-Z it dropped and
+// the line end it passed over (none, one or two bytes); 0 when it failed. A caller
 // adds them up to find where the next line starts.
 std::int32_t FileBytesTaken();
 

@@ -137,7 +137,7 @@ TEST(LineEnds, SearchFindsTheMatchesOfCrLf) {
 std::string CrLfOrderForm() {
     std::string bytes = "ORDER FORM\r\n\r\n";
     for (int k = 1; k <= 68; ++k) {
-        bytes += k % 5 == 0 ? std::string() : "Item " + std::to_string(k) + ":\t____\xcd\xbb";
+        bytes += k % 5 == 0 ? std::string() : "Item " + std::to_string(k) + ":\t____\xc9\xcd\xbb";
         bytes += "\r\n";
     }
     return bytes;

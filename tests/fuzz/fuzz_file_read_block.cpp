@@ -3,9 +3,12 @@
 // exactly what a model of the same bytes gives: the bytes before the block's first line end
 // (CR LF, a lone CR or an LF, whose LF may lie past the block), the position just after that
 // line end, 83 for a full block without one, 62 at the end, one Ctrl-Z dropped from the end of
-// what is returned, and the bytes each read passed.
+// what is returned, and the bytes each read passed. The document is code page 437 text, and its
+// file holds it as it is or written out as UTF-8, with or without the byte-order mark: the
+// blocks are those of the text, the positions and the bytes passed those of the file.
 //
-// Input: the file's bytes first; from the end, the buffer length and the operations.
+// Input: the file's bytes first; from the end, the encoding, the buffer length and the
+// operations.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -24,10 +27,15 @@ namespace {
 constexpr std::size_t kLongestFile = 16 * 1024;
 constexpr char kCtrlZ = 26;
 
-// The model: the file's bytes and a position counted from 0.
+// The model: the document's code page 437 text and a position in it counted from 0.
 struct FileModel {
     std::string Bytes;
     std::int64_t Position = 0;
+    const fuzz::EncodedDocument* File = nullptr;
+
+    std::int64_t FileOffset(std::int64_t index) const {
+        return File->FileOffset(static_cast<std::size_t>(index));
+    }
 
     struct Block {
         std::string Text;
@@ -54,7 +62,10 @@ struct FileModel {
 };
 
 void CheckRead(FileModel& model, std::int16_t handle, console::String& buffer) {
+    const std::int64_t from = model.Position;
     FileModel::Block expected = model.Read(buffer.size());
+    expected.Taken =
+        static_cast<std::size_t>(model.FileOffset(model.Position) - model.FileOffset(from));
     const std::size_t length = buffer.size();
     console::String text = support::FileReadBlock(handle, buffer);
     fuzz::Require(std::string_view(text.data(), text.size()) == expected.Text,
@@ -87,15 +98,15 @@ void RunOperations(FileModel& model, std::int16_t handle, console::String& buffe
                 // Anywhere in the file or a little past its end, as the line table can point.
                 auto position = input.ConsumeIntegralInRange<std::int32_t>(
                     0, static_cast<std::int32_t>(model.Bytes.size()) + 4);
-                support::FileSeek(handle, position);
+                support::FileSeek(handle, static_cast<std::int32_t>(model.FileOffset(position)));
                 fuzz::Require(support::FileErrorCode() == 0, "a move of the position succeeds");
                 model.Position = position;
                 break;
             }
             case 4:
-                fuzz::Require(
-                    support::FileLength(handle) == static_cast<std::int32_t>(model.Bytes.size()),
-                    "the length is the file's size");
+                fuzz::Require(support::FileLength(handle) ==
+                                  static_cast<std::int32_t>(model.File->FileBytes().size()),
+                              "the length is the file's size");
                 break;
             default:
                 buffer.assign(input.ConsumeIntegralInRange<std::size_t>(0, 200), ' ');
@@ -109,12 +120,15 @@ void RunOperations(FileModel& model, std::int16_t handle, console::String& buffe
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     auto repeats = input.ConsumeIntegralInRange<std::size_t>(1, 16);
+    int encoding = input.ConsumeIntegralInRange(0, 2);
     int count = input.ConsumeIntegralInRange(0, 64);
     std::vector<std::uint8_t> operations =
         input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(count) * 3);
     std::string bytes = input.ConsumeRemainingBytesAsString();
-    FileModel model{fuzz::RepeatedDocument(bytes, repeats, kLongestFile)};
-    fuzz::WriteFuzzFile("BLOCKS.TXT", model.Bytes);
+    const fuzz::EncodedDocument file(fuzz::RepeatedDocument(bytes, repeats, kLongestFile),
+                                     encoding);
+    FileModel model{file.Text(), 0, &file};
+    fuzz::WriteFuzzFile("BLOCKS.TXT", file.FileBytes());
 
     std::int16_t handle = -1;
     support::FileOpen("BLOCKS.TXT", handle);

@@ -1,10 +1,12 @@
 // The file window over arbitrary documents: after the first fill and after every step of any
 // sequence of indexer steps, navigation keys and page fills (as the search moves the window to
 // a match), the window, the line table and the position fields agree with an independent
-// reading of the same bytes, and the screen shows the window as the key loop repaints it.
+// reading of the same bytes, and the screen shows the window as the key loop repaints it. The
+// file holds the document's code page 437 text as it is or written out as UTF-8, with or
+// without the byte-order mark: the window holds the text, the line table the starts in the file.
 //
 // Input: the document's bytes come first; from the end, the geometry, the filter, how often the
-// bytes repeat, which line ends they get, and the steps.
+// bytes repeat, which line ends they get, their encoding, and the steps.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -158,13 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Geometry g = ChooseGeometry(input);
     auto repeats = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     int lineEnds = input.ConsumeIntegralInRange(0, 3);
+    int encoding = input.ConsumeIntegralInRange(0, 2);
     std::vector<std::uint8_t> steps =
         input.ConsumeBytes<std::uint8_t>(2 * input.ConsumeIntegralInRange<std::size_t>(0, 40));
     std::string bytes =
         fuzz::WithLineEndStyle(input.ConsumeBytesAsString(kLongestDocument), lineEnds);
-    std::string document = fuzz::RepeatedDocument(bytes, repeats, kLongestDocument);
-    fuzz::WriteFuzzFile("MANUAL.TXT", document);
-    fuzz::ReferenceDocument reference(document, fuzz::kReferenceLines);
+    // The document as it is, or written out as UTF-8 with or without the mark: the window
+    // shows the same text, and the line table holds the starts in the file.
+    const fuzz::EncodedDocument document(fuzz::RepeatedDocument(bytes, repeats, kLongestDocument),
+                                         encoding);
+    fuzz::WriteFuzzFile("MANUAL.TXT", document.FileBytes());
+    fuzz::ReferenceDocument reference(document.Text(), fuzz::kReferenceLines,
+                                      &document.FileOffsets());
     fuzz::WindowOracle oracle(reference, g.Filter != 0);
 
     console::HeadlessConsole con;

@@ -21,8 +21,8 @@
 
 #include "console/console.h"
 #include "console/terminal/input/key_decoder.h"
-#include "e2e/cp437_reference.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/e2e/cp437_reference.h"
 
 namespace {
 

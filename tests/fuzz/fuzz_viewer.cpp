@@ -10,8 +10,11 @@
 // reading of the manual and a match on show is where the search says; every print job that reached
 // the printer is the file's complete printer output or that output up to a line where Q stopped it.
 //
-// Input: the manual's bytes first; from the end, the options (the line ends of both files among
-// them), the keys and the order form.
+// Both files hold code page 437 text as it is or written out as UTF-8, with or without the
+// byte-order mark; what the program shows, finds and prints is the text's.
+//
+// Input: the manual's bytes first; from the end, the options (the line ends and encodings of
+// both files among them), the keys and the order form.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -107,6 +110,7 @@ struct Options {
     std::uint16_t FaultLineChoice = 0;
     std::size_t Repeats = 1;
     int LineEnds = 0;  // the files' CR LF ends as they are, or made LF, CR or mixed
+    int Encoding = 0;  // the manual's file: as it is, or UTF-8 without or with the mark
     // The shell's geometry, or now and then another that ViewDocument takes.
     std::int16_t Width = 78;
     std::int16_t Height = 22;
@@ -130,6 +134,7 @@ Options ReadOptions(FuzzedDataProvider& input) {
         o.Height = input.ConsumeIntegralInRange<std::int16_t>(1, 22);
         o.Filter = input.ConsumeBool() ? -1 : 0;
     }
+    o.Encoding = input.ConsumeIntegralInRange(0, 2);
     return o;
 }
 
@@ -245,15 +250,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kLongestManual);
     if (o.OrderFormIsManual) orderForm = manual;
 
-    fuzz::WriteFuzzFile("MANUAL.TXT", manual);
+    // Each file holds its code page 437 text as it is or written out as UTF-8 (the order form
+    // in the next of the three ways, unless it is the manual): the program shows, searches and
+    // prints the text.
+    const fuzz::EncodedDocument manualFile(manual, o.Encoding);
+    const fuzz::EncodedDocument formFile(orderForm,
+                                         o.OrderFormIsManual ? o.Encoding : o.Encoding + 1);
+    fuzz::WriteFuzzFile("MANUAL.TXT", manualFile.FileBytes());
     if (o.OrderForm) {
-        fuzz::WriteFuzzFile("ORDERFRM.TXT", orderForm);
+        fuzz::WriteFuzzFile("ORDERFRM.TXT", formFile.FileBytes());
     } else {
         fuzz::RemoveFuzzFile("ORDERFRM.TXT");
     }
-    const fuzz::ReferenceDocument reference(manual, fuzz::kReferenceLines);
-    const ReferencePrintout manualPrint = PrintoutOfFile(manual);
-    const ReferencePrintout orderPrint = PrintoutOfFile(orderForm);
+    const fuzz::ReferenceDocument reference(manualFile.Text(), fuzz::kReferenceLines,
+                                            &manualFile.FileOffsets());
+    const ReferencePrintout manualPrint = PrintoutOfFile(manualFile.Text());
+    const ReferencePrintout orderPrint = PrintoutOfFile(formFile.Text());
 
     RunProgram(o, keyBytes, reference, manualPrint, orderPrint);
     fuzz::Require(FilesLeftOpen().empty(), "the program leaves no file open");

@@ -5,11 +5,17 @@
 
 namespace fuzz {
 
-ReferenceDocument::ReferenceDocument(std::string bytes, int lines)
+ReferenceDocument::ReferenceDocument(std::string bytes, int lines,
+                                     const std::vector<std::int64_t>* fileOffsets)
     : bytes_(std::move(bytes)),
       lines_(testing_support::ReferenceLines(bytes_, static_cast<std::size_t>(lines))),
       lineCount_(static_cast<int>(std::min<std::size_t>(testing_support::ReferenceLineCount(bytes_),
-                                                        static_cast<std::size_t>(lines)))) {}
+                                                        static_cast<std::size_t>(lines)))) {
+    if (fileOffsets == nullptr) return;
+    for (ReferenceLine& line : lines_) {
+        line.Start = fileOffsets->at(static_cast<std::size_t>(line.Start - 1)) + 1;
+    }
+}
 
 const ReferenceLine& ReferenceDocument::Line(int number) const {
     return lines_.at(static_cast<std::size_t>(number - 1));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ using testing_support::ReferencePrepare;
 
 class ReferenceDocument {
  public:
-    // Lines 1 to `lines` are worked out; Line() answers for those.
-    ReferenceDocument(std::string bytes, int lines);
+    // Lines 1 to `lines` are worked out; Line() answers for those. With `fileOffsets` (the
+    // file offset of each index of the bytes, for a document written out as UTF-8), the starts
+    // are those in the file.
+    ReferenceDocument(std::string bytes, int lines,
+                      const std::vector<std::int64_t>* fileOffsets = nullptr);
 
     const std::string& Bytes() const { return bytes_; }
     const ReferenceLine& Line(int number) const;  // number from 1

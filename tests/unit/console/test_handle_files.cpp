@@ -337,3 +337,49 @@ TEST(HandleFiles, ErrnoValuesMapOntoDosCodesOrTheCriticalPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The judgement reads the file's start in one call, whatever its size and wherever the handle
+// stands, and leaves the handle's position and what was read ahead as they were.
+TEST(HandleFiles, TheEncodingIsJudgedFromTheStartInOneRead) {
+    TempFolder folder;
+    folder.Write("UTF8.TXT", "caf\xC3\xA9\r\n");
+    folder.Write("PLAIN.TXT", "plain\r\n" + std::string(100, '\xC9'));
+    // A sparse file of 2 GB: only its start is ever read.
+    std::filesystem::path sparse = folder.Path() / "SPARSE.TXT";
+    {
+        std::FILE* file = std::fopen(sparse.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    std::filesystem::resize_file(sparse, std::uintmax_t{2} << 30);
+    const struct {
+        const char* Name;
+        std::string Start;  // its first three bytes
+        console::EncodingJudgement Expected;
+    } cases[] = {
+        {"UTF8.TXT", "caf", {console::TextEncoding::Utf8, 0}},
+        {"PLAIN.TXT", "pla", {}},
+        {"SPARSE.TXT", std::string(3, '\0'), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int handle = -1;
+        ASSERT_TRUE(console::OpenHandle(c.Name, handle).Ok());
+        OsStatus status;
+        EXPECT_EQ(Read(handle, 3, status), c.Start);
+        auto before = console::HandleCalls();
+        EXPECT_EQ(console::JudgeFileEncoding(handle), c.Expected);
+        EXPECT_EQ(console::HandleCalls().SystemReads - before.SystemReads, 1u);
+        std::int64_t position = -1;
+        EXPECT_TRUE(console::SeekHandle(handle, 0, SeekFrom::Current, position).Ok());
+        EXPECT_EQ(position, 3) << "the position stays";
+        before = console::HandleCalls();
+        Read(handle, 2, status);
+        EXPECT_EQ(console::HandleCalls().SystemReads, before.SystemReads) << "read ahead stays";
+        EXPECT_TRUE(console::CloseHandle(handle).Ok());
+    }
+}
+
+}  // namespace

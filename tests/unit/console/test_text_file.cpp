@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "console/charset/utf8_decoder.h"
 #include "console/numbered_error.h"
 #include "console/text_file.h"
 #include "tests/common/reference_document.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/utf8_reference.h"
 
 namespace {
 
@@ -225,3 +227,90 @@ TEST(TextFileNames, AreFoundWithoutRegardToCase) {
 }
 
 }  // namespace
+
+// A UTF-8 document gives the lines of the same text in code page 437: the text written out as
+// UTF-8 by the C library, with and without the mark, its sequences cut by the reader's block
+// boundaries at every byte.
+TEST(TextFileUtf8, GivesTheLinesOfTheSameTextInCodePage437) {
+    std::string cp437;
+    unsigned seed = 4711;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    while (cp437.size() < 30000) {
+        std::size_t length = next() % 300;
+        for (std::size_t i = 0; i < length; ++i) {
+            auto byte = static_cast<char>(1 + next() % 255);
+            cp437 += byte == 26 || byte == '\r' || byte == '\n' ? '\xC9' : byte;
+        }
+        constexpr const char* kEnds[] = {"\r", "\r\n", "\n", "\r\n"};
+        cp437 += kEnds[next() % 4];
+    }
+    const std::vector<std::string> expected = ReferencePrintLines(cp437);
+    const std::string utf8 = testing_support::Cp437AsUtf8(cp437);
+    TempFolder folder;
+    for (std::string mark : {"", "\xEF\xBB\xBF"}) {
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            SCOPED_TRACE("mark " + std::to_string(mark.size()) + ", shift " +
+                         std::to_string(shift));
+            folder.Write("utf8.txt", mark + std::string(shift, 'p') + "\n" + utf8);
+            TextFile file;
+            file.OpenInput("utf8.txt");
+            std::vector<std::string> lines = ReadAll(file);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.front(), std::string(shift, 'p'));
+            lines.erase(lines.begin());
+            EXPECT_EQ(lines, expected);
+        }
+    }
+}
+
+TEST(TextFileUtf8, ShowsWhatTheCodePageLacksAndIllFormedBytesAsTheSquare) {
+    // Lines of plain text past the judged start, the first of them beyond ASCII.
+    std::string plain;
+    std::vector<std::string> plainLines = {"\x82"};
+    while (plain.size() <= console::kEncodingProbeLength) {
+        plain += std::string(70, 'a') + "\r\n";
+        plainLines.push_back(std::string(70, 'a'));
+    }
+    std::vector<std::string> illFormedLate = plainLines;
+    illFormedLate.push_back("\xFE\x82\xFE");
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"euro, Han, emoji", "\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80!\r\n", {"\xFE\xFE\xFE!"}},
+        {"the graphics of the control slots and the house",
+         "\xE2\x98\xBA\xE2\x96\xBC\xE2\x8C\x82\r\n",
+         {"\x01\x1F\x7F"}},
+        {"ill-formed bytes past the judged start",
+         "\xC3\xA9\r\n" + plain + "\x82\xC3\xA9\xE2\x95\r\n", illFormedLate},
+        {"a sequence cut by the end of a marked file",
+         "\xEF\xBB\xBF\xC3\xA9\xE2\x95",
+         {"\x82\xFE"}},
+        {"Ctrl-Z ends the text", "\xC3\xA9\x1A\xC3\xA9\r\n", {"\x82"}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        folder.Write("case.txt", c.Bytes);
+        TextFile file;
+        file.OpenInput("case.txt");
+        EXPECT_EQ(ReadAll(file), c.Lines);
+    }
+}
+
+// The longest string counts the characters of the line, not its bytes.
+TEST(TextFileUtf8, TheLongestLineIsCountedInCharacters) {
+    std::string e;
+    for (int k = 0; k < 32767; ++k) e += "\xC3\xA9";
+    TempFolder folder;
+    folder.Write("fits.txt", e + "\r\nnext\r\n");
+    folder.Write("long.txt", e + "\xC3\xA9\r\n");
+    TextFile fits;
+    fits.OpenInput("fits.txt");
+    EXPECT_EQ(console::ToStd(fits.LineInput()), std::string(32767, '\x82'));
+    EXPECT_EQ(console::ToStd(fits.LineInput()), "next");
+    TextFile tooLong;
+    tooLong.OpenInput("long.txt");
+    EXPECT_EQ(ErrorOf([&] { tooLong.LineInput(); }), 14);
+}

@@ -114,7 +114,7 @@ TEST_F(PrintJob, OrderFormAndTheStatusLine) {
 TEST_F(PrintJob, LinesEndedTheWayOfAnyPlatformPrintWithCrLf) {
     std::vector<std::string> lines = NumberedLines(130);
     for (std::size_t k : {0u, 5u, 6u, 57u, 58u, 129u}) lines[k].clear();
-    lines[9] = "\tTabbed \xCD\xBB";
+    lines[9] = "\tTabbed \xC9\xCD\xBB";  // a box's top: no UTF-8
     const std::string crlf = DosFile(lines);
     const struct {
         const char* Name;

@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "support/field_editor.h"
 #include "support/text_screen.h"
-#include "unit/support/screen_fixture.h"
+#include "tests/unit/support/screen_fixture.h"
 
 namespace field_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "unit/support/field_editor_fixture.h"
+#include "tests/unit/support/field_editor_fixture.h"
 
 namespace {
 

@@ -15,74 +15,17 @@
 #include "console/file_services.h"
 #include "support/file_handle.h"
 #include "tests/common/program_state.h"
-#include "tests/common/temp_folder.h"
+#include "tests/unit/support/file_handle_fixture.h"
 
 namespace {
 
+using namespace file_handle_test;
 using console::String;
 using support::FileAtEnd;
 using support::FileClose;
 using support::FileErrorCode;
 using support::FileOpen;
 using support::FileReadBlock;
-
-constexpr char kCtrlZ = '\x1A';
-
-std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
-
-// Closes the handle at the end of the test, if it was opened.
-struct OpenedFile {
-    std::int16_t Handle = -1;
-    ~OpenedFile() {
-        if (Handle > 4) FileClose(Handle);
-    }
-};
-
-class FileHandle : public ::testing::Test {
- protected:
-    void SetUp() override { testing_support::ResetProgramState(); }
-    void TearDown() override { testing_support::ResetProgramState(); }
-    // Writes the bytes under `name` and opens them; the open must succeed.
-    std::int16_t Open(std::string_view bytes, std::string name = "DOC.TXT") {
-        folder.Write(name, bytes);
-        FileOpen(name, file.Handle);
-        EXPECT_EQ(FileErrorCode(), 0) << name;
-        return file.Handle;
-    }
-    testing_support::TempFolder folder;
-    OpenedFile file;
-};
-
-struct Block {
-    std::string Text;
-    int Error;
-    int Taken;  // the bytes of the file the read passed: the text, a dropped Ctrl-Z, the line end
-};
-
-struct ReadCase {
-    const char* Name;
-    std::string Bytes;
-    std::vector<Block> Blocks;  // the results of consecutive reads with 82 blanks
-};
-
-// Consecutive reads with a buffer of 82 blanks give the blocks, each read starting where the
-// one before it left the file.
-void ExpectBlocks(const testing_support::TempFolder& folder, const ReadCase& c) {
-    SCOPED_TRACE(c.Name);
-    OpenedFile opened;
-    folder.Write("CASE.TXT", c.Bytes);
-    FileOpen("CASE.TXT", opened.Handle);
-    ASSERT_EQ(FileErrorCode(), 0);
-    String buffer(82, ' ');
-    for (std::size_t i = 0; i < c.Blocks.size(); ++i) {
-        SCOPED_TRACE("read " + std::to_string(i + 1));
-        String text = FileReadBlock(opened.Handle, buffer);
-        EXPECT_EQ(console::ToStd(text), c.Blocks[i].Text);
-        EXPECT_EQ(FileErrorCode(), c.Blocks[i].Error);
-        EXPECT_EQ(support::FileBytesTaken(), c.Blocks[i].Taken);
-        EXPECT_EQ(buffer.size(), 82u);
-    }
-}
 
 TEST_F(FileHandle, BlockReadsFollowLineEnds) {
     const ReadCase cases[] = {
@@ -110,7 +53,7 @@ TEST_F(FileHandle, BlockReadsFollowLineEnds) {
          {{Repeat('q', 81), 83, 82}, {"rest", 0, 6}}},
         {"empty file", "", {{"", 62, 0}, {"", 62, 0}}},
     };
-    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+    for (const ReadCase& c : cases) ExpectBlocksInEveryEncoding(folder, c);
 }
 
 // A line feed alone ends a line, and so does a carriage return that no line feed follows; two
@@ -131,7 +74,7 @@ TEST_F(FileHandle, LineFeedOrCarriageReturnAloneEndsALine) {
          Repeat('y', 82) + "\n",
          {{Repeat('y', 82), 83, 82}, {"", 0, 1}}},
     };
-    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+    for (const ReadCase& c : cases) ExpectBlocksInEveryEncoding(folder, c);
 }
 
 // A line end on the block's last byte: a CR there takes an LF that comes first in the next
@@ -149,7 +92,7 @@ TEST_F(FileHandle, LineEndOnTheBlocksLastByte) {
          Repeat('z', 80) + kCtrlZ + "\r\nw",
          {{Repeat('z', 80), 0, 83}, {"w", 0, 1}}},
     };
-    for (const ReadCase& c : cases) ExpectBlocks(folder, c);
+    for (const ReadCase& c : cases) ExpectBlocksInEveryEncoding(folder, c);
 }
 
 TEST_F(FileHandle, BufferHoldsTheBytesReadAndSetsTheBlockSize) {

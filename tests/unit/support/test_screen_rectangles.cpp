@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/text_screen.h"
-#include "unit/support/screen_fixture.h"
+#include "tests/unit/support/screen_fixture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "console/file_services.h"
 #include "console/numbered_error.h"
 #include "reference_document.h"
+#include "tests/common/utf8_reference.h"
 #include "window_fixture.h"
 
 namespace {
@@ -79,6 +80,52 @@ TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
         EXPECT_EQ(State().LongestLine, c.LongestLine);
         EXPECT_EQ(State().IndexComplete, 0);
         ExpectTableMatches(c.Bytes);
+    }
+}
+
+// The same cases in their accented form written out as UTF-8, with and without the mark: the
+// window holds the accented text, LongestLine counts its characters, and the table holds the
+// starts of the lines in the file.
+TEST_F(FileWindow, Utf8DocumentsFillTheWindowWithTheirCodePage437Text) {
+    const FirstFillCase cases[] = {
+        {"3 lines", "one\r\ntwo\r\nthree\r\n", 22, 0, {"one", "two", "three", ""}, 5, 5},
+        {"more than Height lines", "a\r\nb\r\nc\r\nd\r\n", 2, 0, {"a", "b"}, 3, 1},
+        {"200 characters",
+         std::string(200, 'x') + "\r\nz\r\n",
+         22,
+         0,
+         {std::string(200, 'x'), "z", ""},
+         4,
+         200},
+        {"last line without line end", "ab\r\ncd", 22, 0, {"ab", "cd", ""}, 4, 2},
+        {"carriage return alone", "ab\rXcd\r\n", 22, 0, {"ab", "Xcd", ""}, 4, 3},
+        {"line feeds alone", "ab\ncd\n\nx", 22, 0, {"ab", "cd", "", "x", ""}, 6, 2},
+        {"tabs are expanded", "\tx\r\n", 22, 0, {"        x", ""}, 3, 9},
+        {"filter", "\xCD\x01\x89!\r\n", 22, -1, {"M  !", ""}, 3, 4},
+    };
+    for (const FirstFillCase& c : cases) {
+        const std::string cp437 = testing_support::Accented(c.Bytes);
+        for (std::string_view mark : {std::string_view(), testing_support::kByteOrderMark}) {
+            SCOPED_TRACE(std::string(c.Name) + (mark.empty() ? "" : ", with the mark"));
+            OpenDocument(std::string(mark) + testing_support::Cp437AsUtf8(cp437), c.Height,
+                         c.Filter);
+            viewer::LoadFirstWindow();
+            std::vector<std::string> expected;
+            for (const std::string& slot : c.Slots) {
+                expected.push_back(c.Filter != 0 ? slot : testing_support::Accented(slot));
+            }
+            expected.resize(static_cast<std::size_t>(c.Height));
+            EXPECT_EQ(Window(), expected);
+            EXPECT_EQ(State().NextLine, c.NextLine);
+            EXPECT_EQ(State().LongestLine, c.LongestLine);
+            auto reference = ReferenceLines(cp437, static_cast<std::size_t>(State().IndexedLines));
+            for (std::int16_t k = 1; k <= State().IndexedLines; ++k) {
+                auto index = static_cast<std::size_t>(reference[k - 1].Start - 1);
+                EXPECT_EQ(State().LineOffsetTable[static_cast<std::size_t>(k)],
+                          testing_support::Utf8OffsetOf(cp437, index, mark) + 1)
+                    << "entry " << k;
+            }
+        }
     }
 }
 

@@ -30,6 +30,8 @@ SPOOLER_SCHEME="manualtest"
 # copy of the backend folder and the rest as they are.
 SPOOLER_SYSTEM_SERVERBIN="${SPOOLER_SYSTEM_SERVERBIN:-/usr/lib/cups}"
 SPOOLER_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+# shellcheck source=scripts/spooler_queues.sh
+. "$(dirname "$SPOOLER_SCRIPT")/spooler_queues.sh"
 
 # The backend CUPS runs for each job on the queue; owned by root with mode 0700 it runs as
 # root. Without arguments it names its device class; with them (job-id user title copies
@@ -94,7 +96,8 @@ spooler_check_tools() {
 spooler_make_folder() {
     local dir="$1" entry
     mkdir -p "$dir"/{root,bin/backend,cache,state,spool/tmp,log,jobs} || return 1
-    chmod 0755 "$dir/jobs"
+    # The filters run as the scheduler's user (lp), which must reach the helpers through here.
+    chmod 0755 "$dir" "$dir/jobs"
     for entry in "$SPOOLER_SYSTEM_SERVERBIN"/*; do
         [ "$(basename "$entry")" = backend ] && continue
         ln -s "$entry" "$dir/bin/$(basename "$entry")" || return 1
@@ -302,7 +305,7 @@ spooler_start() {
     # A raw queue passes the job's bytes to the backend untouched; it is also this scheduler's
     # default destination, though the tests name it.
     if ! spooler_lpadmin "$dir" -p "$SPOOLER_QUEUE" -E -v "$SPOOLER_SCHEME:$dir/jobs" -m raw ||
-        ! spooler_lpadmin "$dir" -d "$SPOOLER_QUEUE"; then
+        ! spooler_lpadmin "$dir" -d "$SPOOLER_QUEUE" || ! spooler_add_queues "$dir"; then
         spooler_stop "$dir"
         return 1
     fi
@@ -336,6 +339,7 @@ spooler_stop() {
         wait "$watcher" 2>/dev/null || true
     fi
     spooler_stop_scheduler "$dir"
+    spooler_stop_helpers "$dir"
     rm -rf -- "$dir"
     if [ "${MANUAL_TEST_SPOOLER:-}" = "$dir" ]; then
         unset MANUAL_TEST_SPOOLER MANUAL_TEST_SPOOL MANUAL_TEST_QUEUE CUPS_SERVER CUPS_SERVERROOT \

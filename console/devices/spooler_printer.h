@@ -62,7 +62,7 @@ class SpoolerPrinter : public PrinterDevice {
     // then stopped) and PrintStopped goes on; anything else it throws leaves the job as it is,
     // to be ended or discarded.
     static constexpr std::chrono::milliseconds kWaitSlice{50};
-    static constexpr std::chrono::milliseconds kStopGrace{250};
+    static constexpr std::chrono::milliseconds kStopGrace{150};
     // An lp that was told to end (SIGTERM) and has not is killed after this.
     static constexpr std::chrono::milliseconds kKillGrace{100};
     void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }

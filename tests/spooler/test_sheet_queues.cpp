@@ -6,6 +6,7 @@
 // A driverless job takes 7 to 20 seconds, so each document goes to all the queues at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +183,55 @@ TEST_F(SheetQueues, TheSamplesComeOutPageForPageOnEveryKindOfPrinter) {
 TEST_F(SheetQueues, EveryCharacterOfTheCodePagePrintsInItsPlace) {
     sandbox_.Write("MANUAL.TXT", EveryCharacterDocument());
     PrintEverywhere("1", "MANUAL.TXT");
+}
+
+// The form follows the destination lp itself would use: LPDEST, else PRINTER, else the
+// scheduler's default (here the raw queue). The stand-in lp records how it was called.
+TEST_F(SheetQueues, TheFormIsThatOfTheDestinationLpWouldUse) {
+    struct Case {
+        std::vector<std::string> Environment;
+        bool Sheets;
+    };
+    const Case cases[] = {
+        {{"LPDEST=manualpdf"}, true},
+        {{"PRINTER=manualps"}, true},
+        {{"LPDEST=manualtext", "PRINTER=manualpdf"}, false},
+        {{"LPDEST=manualpdf", "PRINTER=manualtest"}, true},
+        {{}, false},
+        {{"LPDEST=no-such-queue"}, false},
+    };
+    Sandbox sandbox;  // its stand-in lp stays
+    sandbox.Write("MANUAL.TXT", "\xc9\xcd\xbb\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Environment.empty() ? "the default" : c.Environment.front());
+        std::size_t before = sandbox.PrintJobs().size();
+        e2e::SessionOptions options = e2e::ManualOptions();
+        options.ExtraEnvironment = scheduler_;
+        for (const auto& assignment : c.Environment) options.ExtraEnvironment.push_back(assignment);
+        TerminalSession session(sandbox, options);
+        ASSERT_TRUE(session.WaitForTextAnywhere("[ MANUAL.TXT ]")) << session.Dump();
+        session.Type("p");
+        ASSERT_TRUE(session.WaitForText(8, 10, "1. Print complete manual.")) << session.Dump();
+        session.Type("1");
+        auto jobs = sandbox.PrintJobs();
+        for (int wait = 0; wait < 500 && jobs.size() == before; ++wait) {
+            session.Settle(10ms);
+            jobs = sandbox.PrintJobs();
+        }
+        ASSERT_EQ(jobs.size(), before + 1) << session.Dump();
+        const e2e::PrintJob& job = jobs.back();
+        if (c.Sheets) {
+            EXPECT_EQ(job.Bytes, "\r\n\r\n\r\n\r\n╔═╗\r\n");
+            EXPECT_NE(
+                std::find(job.Arguments.begin(), job.Arguments.end(), "document-format=text/plain"),
+                job.Arguments.end());
+        } else {
+            EXPECT_EQ(job.Bytes, "\r\n\r\n\r\n\r\n\xc9\xcd\xbb\r\n");
+            EXPECT_EQ(job.Arguments, (std::vector<std::string>{"-s", "-o", "raw"}));
+        }
+        session.Press(e2e::Key::Escape);
+        ASSERT_TRUE(session.WaitExit()) << session.Dump();
+    }
 }
 
 }  // namespace

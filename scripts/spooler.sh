@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # A print spooler of the tests' own, for the end-to-end printing tests: a private CUPS scheduler
 # whose configuration, spool, cache, state, logs and socket are all in one temporary folder. It
-# listens on that socket and on a loopback port of its own, and has one raw queue whose backend
-# writes every job it receives into a folder, where the tests compare the bytes that arrive. The
-# machine's own scheduler, its queues, its default destination and /etc/cups are never used or
-# changed, and runs at the same time each have their own.
+# listens on that socket alone and has a queue of each kind of printer people have (raw,
+# text-only, PostScript, PDF, driverless: spooler_queues.sh), whose devices keep every job they
+# receive in a folder, where the tests compare what arrives. The machine's own scheduler, its
+# queues, its default destination and /etc/cups are never used or changed, and runs at the same
+# time each have their own.
 #
 # Sourced (by test.sh):  . scripts/spooler.sh; spooler_start $$; ...; spooler_stop
 #   spooler_start exports
-#     MANUAL_TEST_SPOOL     the folder the queue's jobs arrive in
-#     MANUAL_TEST_QUEUE     the queue's name
-#     MANUAL_TEST_SPOOLER   the scheduler's folder, which spooler_stop takes away
+#     MANUAL_TEST_SPOOL     the folder the raw queue's jobs arrive in
+#     MANUAL_TEST_QUEUE     the raw queue's name
+#     MANUAL_TEST_SPOOLER   the scheduler's folder, which spooler_stop takes away; the other
+#                           queues' jobs arrive in its jobs-<queue> folders
 #     CUPS_SERVER           the scheduler's socket, and CUPS_SERVERROOT and CUPS_STATEDIR its
 #                           folders: every CUPS client of the run (lp, lpstat) reaches this
 #                           scheduler alone and reads none of the machine's client settings
@@ -20,9 +22,11 @@
 #       scripts/spooler.sh status            the scheduler and its queue
 #       scripts/spooler.sh stop [FOLDER]     stops the one of MANUAL_TEST_SPOOLER (or FOLDER)
 #
-# It installs no package: cups-daemon (cupsd) and cups-client (lp, lpstat, lpadmin) must be
-# there. It needs root, so that the scheduler runs the backend as root. Its functions are safe
-# to call under set -e, as test.sh does.
+# It installs no package: cups-daemon (cupsd), cups-client (lp, lpstat, lpadmin) and
+# cups-filters (the drivers and the text filter) must be there, and cups-ipp-utils and
+# dbus-daemon for the driverless printer (spooler_queues.sh). It needs root, so that the
+# scheduler runs the backend as root. Its functions are safe to call under set -e, as test.sh
+# does.
 
 SPOOLER_QUEUE="manualtest"
 SPOOLER_SCHEME="manualtest"
@@ -119,12 +123,15 @@ SystemGroup root
 EOF
 }
 
-# cupsd.conf for a port: the socket and the port, reachable from this machine only, without
-# browsing, sharing or web pages, and without authentication.
+# cupsd.conf: the socket alone, without browsing, sharing or web pages, and without
+# authentication. The scheduler needs no TCP port: lp, lpstat and lpadmin reach it through
+# CUPS_SERVER on the socket, and it reaches the driverless printer as a client. Without a port
+# of its own it cannot meet another scheduler of the machine or of another run, and no port
+# has to be picked and checked. (The simulated driverless printer does need a loopback port of
+# its own, IPP being a TCP protocol: spooler_queues.sh picks one.)
 spooler_write_cupsd_conf() {
-    local dir="$1" port="$2"
+    local dir="$1"
     cat >"$dir/root/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
 Listen $dir/cups.sock
 LogLevel warn
 Browsing No
@@ -174,8 +181,8 @@ spooler_pick_port() {
     return 1
 }
 
-# Whether the process holds the socket listening on 127.0.0.1:port: another scheduler that
-# took the port first would answer there too.
+# Whether the process holds the socket listening on 127.0.0.1:port: another program that took
+# the port first would answer there too.
 spooler_listens_on() {
     local pid="$1" port="$2" inode fd
     inode="$(awk -v address="$(printf '0100007F:%04X' "$port")" \
@@ -272,7 +279,7 @@ spooler_watch() {
 }
 
 spooler_start() {
-    local owner="${1:-}" dir port started=
+    local owner="${1:-}" dir
     spooler_check_tools || return 1
     dir="$(mktemp -d -t manual-test-spooler.XXXXXX)" || return 1
     # The socket's path must fit in a socket address, and the device URI takes no blanks.
@@ -286,19 +293,8 @@ spooler_start() {
         return 1
     fi
     [ -n "$owner" ] && spooler_watch "$owner" "$dir"
-    for _ in 1 2 3 4 5; do
-        port="$(spooler_pick_port)" || break
-        spooler_write_cupsd_conf "$dir" "$port"
-        spooler_run_scheduler "$dir" || break
-        if spooler_listens_on "$(cat "$dir/cupsd.pid")" "$port"; then
-            started=yes
-            break
-        fi
-        # Someone else took the port between the look and the start.
-        spooler_stop_scheduler "$dir"
-    done
-    if [ -z "$started" ]; then
-        spooler_say "no scheduler could be started on a port of its own"
+    spooler_write_cupsd_conf "$dir"
+    if ! spooler_run_scheduler "$dir"; then
         spooler_stop "$dir"
         return 1
     fi
@@ -315,8 +311,8 @@ spooler_start() {
     export CUPS_SERVER="$dir/cups.sock"
     export CUPS_SERVERROOT="$dir/root"
     export CUPS_STATEDIR="$dir/state"
-    spooler_say "a private scheduler on $CUPS_SERVER and 127.0.0.1:$port; queue $SPOOLER_QUEUE" \
-        "writes jobs into $MANUAL_TEST_SPOOL"
+    spooler_say "a private scheduler on $CUPS_SERVER; queue $SPOOLER_QUEUE writes jobs into" \
+        "$MANUAL_TEST_SPOOL, the others into $dir/jobs-<queue>"
 }
 
 # Stops the scheduler of the folder (MANUAL_TEST_SPOOLER's by default) and removes the folder

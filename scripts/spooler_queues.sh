@@ -70,10 +70,21 @@ BUS
     return 1
 }
 
-# Whether something listens on the loopback port (IPv4).
-spooler_port_listening() {
-    awk -v address="$(printf '0100007F:%04X' "$1")" \
-        'FNR > 1 && $2 == address && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp
+# Starts the simulated printer on the port and waits until it listens there itself. It takes
+# PDF alone (-f), so that the scheduler sends it PDF rather than Apple raster.
+spooler_run_ippeveprinter() {
+    local dir="$1" port="$2" name="$SPOOLER_DRIVERLESS_QUEUE" pid
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/dbus/socket" setsid ippeveprinter -r off -k \
+        -f application/pdf -d "$dir/jobs-$name" -n localhost -p "$port" "Manual Test Driverless" \
+        </dev/null >>"$dir/log/ippeveprinter.out" 2>&1 &
+    pid=$!
+    echo "$pid" >"$dir/ippeveprinter.pid"
+    for _ in $(seq 200); do
+        spooler_listens_on "$pid" "$port" && return 0
+        [ -d "/proc/$pid" ] || return 1
+        sleep 0.025
+    done
+    return 1
 }
 
 # The simulated driverless printer on a free loopback port, and its queue. Returns 1, having
@@ -93,18 +104,15 @@ spooler_add_driverless_queue() {
     ln -s "$SPOOLER_SYSTEM_SERVERBIN/backend/ipp" "$dir/bin/backend/ipp" || return 1
     spooler_start_bus "$dir" || return 1
     mkdir -p "$dir/jobs-$name" && chmod 0755 "$dir/jobs-$name" || return 1
-    port="$(spooler_pick_port)" || return 1
-    # It takes PDF alone (-f), so that the scheduler sends it PDF rather than Apple raster.
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/dbus/socket" setsid ippeveprinter -r off -k \
-        -f application/pdf -d "$dir/jobs-$name" -n localhost -p "$port" "Manual Test Driverless" \
-        </dev/null >>"$dir/log/ippeveprinter.out" 2>&1 &
-    echo $! >"$dir/ippeveprinter.pid"
-    for _ in $(seq 200); do
-        spooler_port_listening "$port" && break
-        sleep 0.025
+    for _ in 1 2 3 4 5; do
+        port="$(spooler_pick_port)" || break
+        spooler_run_ippeveprinter "$dir" "$port" && break
+        # Someone else took the port between the look and the start.
+        spooler_stop_helper "$dir" ippeveprinter.pid
+        port=
     done
-    if ! spooler_port_listening "$port"; then
-        spooler_say "ippeveprinter did not come up on port $port: no driverless queue"
+    if [ -z "$port" ]; then
+        spooler_say "ippeveprinter did not come up on a port of its own: no driverless queue"
         tail -n 3 "$dir/log/ippeveprinter.out" "$dir/log/dbus.out" >&2 2>/dev/null || true
         return 1
     fi

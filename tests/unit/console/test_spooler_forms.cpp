@@ -3,15 +3,23 @@
 // kept and quoted, and a stop while lp is waited for.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "common/temp_folder.h"
+#include "console/devices/destination_model.h"
 #include "console/devices/lp_messages.h"
 #include "console/devices/sheet_text.h"
 #include "console/devices/spooler_printer.h"
@@ -180,6 +188,66 @@ TEST(SpoolerForms, AStopWhileLpIsWaitedForEndsItWithinTheGraces) {
         printer.SetWaitHook(nullptr);
         EXPECT_EQ(printer.FaultReason(), "");
     }
+}
+
+// A scheduler that takes the connection and never answers: the socket listens, nobody
+// accepts.
+class SilentScheduler {
+ public:
+    explicit SilentScheduler(const std::filesystem::path& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(fd_, 8) == 0;
+        const char* server = std::getenv("CUPS_SERVER");
+        saved_ = server ? server : "";
+        hadServer_ = server != nullptr;
+        ::setenv("CUPS_SERVER", path.c_str(), 1);
+    }
+    ~SilentScheduler() {
+        ::close(fd_);
+        if (hadServer_) {
+            ::setenv("CUPS_SERVER", saved_.c_str(), 1);
+        } else {
+            ::unsetenv("CUPS_SERVER");
+        }
+    }
+    bool Listening() const { return bound_; }
+
+ private:
+    int fd_ = -1;
+    bool bound_ = false;
+    std::string saved_;
+    bool hadServer_ = false;
+};
+
+bool NoChildLeft() {
+    int status = 0;
+    return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+// The question to a scheduler that does not answer is given up at its limit, or at once when
+// the wait hook stops the print, and leaves no child behind either way.
+TEST(DestinationModel, ASchedulerThatDoesNotAnswerHoldsNobody) {
+    testing_support::TempFolder folder;
+    SilentScheduler scheduler(folder.Path() / "cups.sock");
+    ASSERT_TRUE(scheduler.Listening());
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(console::ReadDestinationModel(nullptr, 300ms, 50ms), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_TRUE(NoChildLeft());
+    int turns = 0;
+    started = std::chrono::steady_clock::now();
+    EXPECT_THROW(console::ReadDestinationModel(
+                     [&turns] {
+                         if (++turns == 3) throw console::PrintStopped{};
+                     },
+                     5s, 50ms),
+                 console::PrintStopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_TRUE(NoChildLeft());
 }
 
 }  // namespace

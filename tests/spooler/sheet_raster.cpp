@@ -1,6 +1,7 @@
 #include "tests/spooler/sheet_raster.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>

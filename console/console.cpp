@@ -134,6 +134,19 @@ void Console::LPrintTab(int column) {
     printerColumn_ = column;
 }
 
+void Console::LPrintPageFoot() {
+    Printer().WritePageFoot();
+    printerColumn_ = 1;
+}
+
+void Console::NotePrintFailure(std::string_view fileName) {
+    std::string reason = Printer().FaultReason();
+    std::string line(fileName);
+    line += " was not printed: ";
+    line += reason.empty() ? std::string("the printer reported a fault") : reason;
+    printFailures_.push_back(std::move(line));
+}
+
 void Console::EndPrintJob() {
     printerColumn_ = 1;
     Printer().EndJob();

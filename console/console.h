@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/string_space.h"
 #include "console/text_file.h"
@@ -39,7 +40,16 @@ class PrinterDevice {
     virtual void EndJob() = 0;
     // Throws the job away without submitting it (after a fault, before a restart).
     virtual void DiscardJob() noexcept = 0;
+    // Ends a page's number line and the two empty lines below it. A PC printer gets three line
+    // ends; a printer of sheets may end the sheet there instead.
+    virtual void WritePageFoot() { Write("\r\n\r\n\r\n"); }
+    // Why the last job failed, in one line; empty where the device cannot tell.
+    virtual std::string FaultReason() const { return {}; }
 };
+
+// Raised from a wait for the printer when the user stops the print there (Q or Escape). The
+// job has then ended with what was handed over; it is no fault.
+struct PrintStopped {};
 
 class Console {
  public:
@@ -75,8 +85,13 @@ class Console {
     void LPrintLine(std::string_view text);
     // Moves the print position to column n (from 1), ending the line first when it is past n.
     void LPrintTab(int column);
+    void LPrintPageFoot();
     void EndPrintJob();
     void DiscardPrintJob() noexcept;
+    // A print of `fileName` that was given up after a fault: one line naming it and the
+    // device's reason, for the standard error once the terminal has been given back.
+    void NotePrintFailure(std::string_view fileName);
+    const std::vector<std::string>& PrintFailures() const { return printFailures_; }
 
     // Speaker: a tone in hertz for a duration in timer ticks (18.2 per second).
     void Sound(int hertz, double ticks);
@@ -103,6 +118,7 @@ class Console {
     std::uint8_t attribute_ = 0x07;
     bool wrapPending_ = false;  // the screen's last cell was written; scroll before the next
     int printerColumn_ = 1;
+    std::vector<std::string> printFailures_;
     TextFile file1_;
 };
 

@@ -16,6 +16,10 @@ bool IsMissingFile(int number) {
     return number == console::err::kBadFileNameOrNumber || number == console::err::kFileNotFound;
 }
 
+bool IsPrinterFault(int number) {
+    return number == console::err::kDeviceFault || number == console::err::kOutOfPaper;
+}
+
 void ShowStatusLine(const PrintJob& job) {
     console::Console& con = console::Current();
     con.Locate(25, 1);
@@ -51,23 +55,30 @@ void PrintFooter(PrintJob& job) {
     console::String footer = console::ToString("(");
     footer += PageText(job.PageNumber);
     footer += ')';
-    con.LPrintLine(footer);
-    for (int i = 0; i < kFooterTrailingLines; ++i) con.LPrintLine("");
+    con.LPrint(footer);
+    // The number line's end and the page's last two lines: where a sheet ends.
+    con.LPrintPageFoot();
+    for (int i = kFooterSheetLines; i < kFooterTrailingLines; ++i) con.LPrintLine("");
 }
 
 // From the restart point to the end of the job: the top margin, then every line with a footer
-// after each 58. Q stops it before the next text line; every other key is thrown away.
+// after each 58. Q stops it before the next text line; every other key is thrown away. While
+// the printer is waited for, Q and Escape stop it there: the printer has then ended the job
+// with the lines handed over.
 void PrintFromRestartPoint(PrintJob& job) {
     console::Console& con = console::Current();
-    for (int i = 0; i < kTopMarginLines; ++i) con.LPrintLine("");
-    for (std::int32_t i = 1; i <= job.LinesRead; ++i) {
-        if (console::UpperCase(con.Inkey()) == "Q") break;
-        if (job.PageLines == kLinesPerPage) PrintFooter(job);
-        con.LPrintLine(job.PrintLineTable[static_cast<std::size_t>(i)]);
-        ++job.PageLines;
+    try {
+        for (int i = 0; i < kTopMarginLines; ++i) con.LPrintLine("");
+        for (std::int32_t i = 1; i <= job.LinesRead; ++i) {
+            if (console::UpperCase(con.Inkey()) == "Q") break;
+            if (job.PageLines == kLinesPerPage) PrintFooter(job);
+            con.LPrintLine(job.PrintLineTable[static_cast<std::size_t>(i)]);
+            ++job.PageLines;
+        }
+        // What was printed is submitted, also when Q stopped the job.
+        con.EndPrintJob();
+    } catch (const console::PrintStopped&) {
     }
-    // What was printed is submitted, also when Q stopped the job.
-    con.EndPrintJob();
 }
 
 }  // namespace
@@ -100,8 +111,13 @@ void RunPrintJob(std::string_view fileName) {
             return;
         } catch (const std::exception& error) {
             // A job that failed is thrown away whole; a restart is a new spooler job.
-            console::Current().DiscardPrintJob();
-            if (PrintErrorTrap(console::ErrorNumberOf(error), job) == TrapOutcome::EndJob) return;
+            console::Console& con = console::Current();
+            con.DiscardPrintJob();
+            int number = console::ErrorNumberOf(error);
+            if (PrintErrorTrap(number, job) == TrapOutcome::EndJob) {
+                if (IsPrinterFault(number)) con.NotePrintFailure(job.PrintFileName);
+                return;
+            }
         }
     }
 }

@@ -15,6 +15,8 @@ constexpr int kTopMarginLines = 4;
 constexpr int kLinesPerPage = 58;
 constexpr int kFooterColumn = 38;
 constexpr int kFooterTrailingLines = 6;
+// Of those, the ones that end the sheet (the rest are the next page's top margin).
+constexpr int kFooterSheetLines = 2;
 
 struct PrintJob {
     console::String PrintFileName;

@@ -1,13 +1,19 @@
 # Debian packages the project needs, and a way to make sure they are there.
 # Sourced by run.sh and test.sh.
 
-BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
+# libcups2-dev: the declarations of the spooler's library, which the program loads only when a
+# print starts.
+BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libcups2-dev"
 # cpack's Debian package works out its dependencies with dpkg-shlibdeps.
 PACKAGE_PACKAGES="dpkg-dev"
 # The tests' own print spooler is a private scheduler (cups-daemon) reached by lp, lpstat and
-# lpadmin (cups-client); the man page is checked by groff and mandoc.
+# lpadmin (cups-client), with the text filter and the drivers of its queues (cups-filters,
+# printer-driver-cups-pdf), a driverless printer (cups-ipp-utils' ippeveprinter, which needs a
+# message bus of its own: dbus-daemon) and the rasteriser that counts the sheets
+# (poppler-utils); the man page is checked by groff and mandoc.
 TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev
-    libbenchmark-dev libvterm-dev cups-daemon cups-client groff-base mandoc"
+    libbenchmark-dev libvterm-dev cups-daemon cups-client cups-filters cups-ipp-utils
+    printer-driver-cups-pdf dbus-daemon poppler-utils ghostscript groff-base mandoc"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # A print spooler of the tests' own, for the end-to-end printing tests: a private CUPS scheduler
 # whose configuration, spool, cache, state, logs and socket are all in one temporary folder. It
-# listens on that socket and on a loopback port of its own, and has one raw queue whose backend
-# writes every job it receives into a folder, where the tests compare the bytes that arrive. The
-# machine's own scheduler, its queues, its default destination and /etc/cups are never used or
-# changed, and runs at the same time each have their own.
+# listens on that socket alone and has a queue of each kind of printer people have (raw,
+# text-only, PostScript, PDF, driverless: spooler_queues.sh), whose devices keep every job they
+# receive in a folder, where the tests compare what arrives. The machine's own scheduler, its
+# queues, its default destination and /etc/cups are never used or changed, and runs at the same
+# time each have their own.
 #
 # Sourced (by test.sh):  . scripts/spooler.sh; spooler_start $$; ...; spooler_stop
 #   spooler_start exports
-#     MANUAL_TEST_SPOOL     the folder the queue's jobs arrive in
-#     MANUAL_TEST_QUEUE     the queue's name
-#     MANUAL_TEST_SPOOLER   the scheduler's folder, which spooler_stop takes away
+#     MANUAL_TEST_SPOOL     the folder the raw queue's jobs arrive in
+#     MANUAL_TEST_QUEUE     the raw queue's name
+#     MANUAL_TEST_SPOOLER   the scheduler's folder, which spooler_stop takes away; the other
+#                           queues' jobs arrive in its jobs-<queue> folders
 #     CUPS_SERVER           the scheduler's socket, and CUPS_SERVERROOT and CUPS_STATEDIR its
 #                           folders: every CUPS client of the run (lp, lpstat) reaches this
 #                           scheduler alone and reads none of the machine's client settings
@@ -20,9 +22,11 @@
 #       scripts/spooler.sh status            the scheduler and its queue
 #       scripts/spooler.sh stop [FOLDER]     stops the one of MANUAL_TEST_SPOOLER (or FOLDER)
 #
-# It installs no package: cups-daemon (cupsd) and cups-client (lp, lpstat, lpadmin) must be
-# there. It needs root, so that the scheduler runs the backend as root. Its functions are safe
-# to call under set -e, as test.sh does.
+# It installs no package: cups-daemon (cupsd), cups-client (lp, lpstat, lpadmin) and
+# cups-filters (the drivers and the text filter) must be there, and cups-ipp-utils and
+# dbus-daemon for the driverless printer (spooler_queues.sh). It needs root, so that the
+# scheduler runs the backend as root. Its functions are safe to call under set -e, as test.sh
+# does.
 
 SPOOLER_QUEUE="manualtest"
 SPOOLER_SCHEME="manualtest"
@@ -30,6 +34,8 @@ SPOOLER_SCHEME="manualtest"
 # copy of the backend folder and the rest as they are.
 SPOOLER_SYSTEM_SERVERBIN="${SPOOLER_SYSTEM_SERVERBIN:-/usr/lib/cups}"
 SPOOLER_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+# shellcheck source=scripts/spooler_queues.sh
+. "$(dirname "$SPOOLER_SCRIPT")/spooler_queues.sh"
 
 # The backend CUPS runs for each job on the queue; owned by root with mode 0700 it runs as
 # root. Without arguments it names its device class; with them (job-id user title copies
@@ -94,7 +100,8 @@ spooler_check_tools() {
 spooler_make_folder() {
     local dir="$1" entry
     mkdir -p "$dir"/{root,bin/backend,cache,state,spool/tmp,log,jobs} || return 1
-    chmod 0755 "$dir/jobs"
+    # The filters run as the scheduler's user (lp), which must reach the helpers through here.
+    chmod 0755 "$dir" "$dir/jobs"
     for entry in "$SPOOLER_SYSTEM_SERVERBIN"/*; do
         [ "$(basename "$entry")" = backend ] && continue
         ln -s "$entry" "$dir/bin/$(basename "$entry")" || return 1
@@ -116,12 +123,15 @@ SystemGroup root
 EOF
 }
 
-# cupsd.conf for a port: the socket and the port, reachable from this machine only, without
-# browsing, sharing or web pages, and without authentication.
+# cupsd.conf: the socket alone, without browsing, sharing or web pages, and without
+# authentication. The scheduler needs no TCP port: lp, lpstat and lpadmin reach it through
+# CUPS_SERVER on the socket, and it reaches the driverless printer as a client. Without a port
+# of its own it cannot meet another scheduler of the machine or of another run, and no port
+# has to be picked and checked. (The simulated driverless printer does need a loopback port of
+# its own, IPP being a TCP protocol: spooler_queues.sh picks one.)
 spooler_write_cupsd_conf() {
-    local dir="$1" port="$2"
+    local dir="$1"
     cat >"$dir/root/cupsd.conf" <<EOF
-Listen 127.0.0.1:$port
 Listen $dir/cups.sock
 LogLevel warn
 Browsing No
@@ -171,8 +181,8 @@ spooler_pick_port() {
     return 1
 }
 
-# Whether the process holds the socket listening on 127.0.0.1:port: another scheduler that
-# took the port first would answer there too.
+# Whether the process holds the socket listening on 127.0.0.1:port: another program that took
+# the port first would answer there too.
 spooler_listens_on() {
     local pid="$1" port="$2" inode fd
     inode="$(awk -v address="$(printf '0100007F:%04X' "$port")" \
@@ -269,7 +279,7 @@ spooler_watch() {
 }
 
 spooler_start() {
-    local owner="${1:-}" dir port started=
+    local owner="${1:-}" dir
     spooler_check_tools || return 1
     dir="$(mktemp -d -t manual-test-spooler.XXXXXX)" || return 1
     # The socket's path must fit in a socket address, and the device URI takes no blanks.
@@ -283,26 +293,15 @@ spooler_start() {
         return 1
     fi
     [ -n "$owner" ] && spooler_watch "$owner" "$dir"
-    for _ in 1 2 3 4 5; do
-        port="$(spooler_pick_port)" || break
-        spooler_write_cupsd_conf "$dir" "$port"
-        spooler_run_scheduler "$dir" || break
-        if spooler_listens_on "$(cat "$dir/cupsd.pid")" "$port"; then
-            started=yes
-            break
-        fi
-        # Someone else took the port between the look and the start.
-        spooler_stop_scheduler "$dir"
-    done
-    if [ -z "$started" ]; then
-        spooler_say "no scheduler could be started on a port of its own"
+    spooler_write_cupsd_conf "$dir"
+    if ! spooler_run_scheduler "$dir"; then
         spooler_stop "$dir"
         return 1
     fi
     # A raw queue passes the job's bytes to the backend untouched; it is also this scheduler's
     # default destination, though the tests name it.
     if ! spooler_lpadmin "$dir" -p "$SPOOLER_QUEUE" -E -v "$SPOOLER_SCHEME:$dir/jobs" -m raw ||
-        ! spooler_lpadmin "$dir" -d "$SPOOLER_QUEUE"; then
+        ! spooler_lpadmin "$dir" -d "$SPOOLER_QUEUE" || ! spooler_add_queues "$dir"; then
         spooler_stop "$dir"
         return 1
     fi
@@ -312,8 +311,8 @@ spooler_start() {
     export CUPS_SERVER="$dir/cups.sock"
     export CUPS_SERVERROOT="$dir/root"
     export CUPS_STATEDIR="$dir/state"
-    spooler_say "a private scheduler on $CUPS_SERVER and 127.0.0.1:$port; queue $SPOOLER_QUEUE" \
-        "writes jobs into $MANUAL_TEST_SPOOL"
+    spooler_say "a private scheduler on $CUPS_SERVER; queue $SPOOLER_QUEUE writes jobs into" \
+        "$MANUAL_TEST_SPOOL, the others into $dir/jobs-<queue>"
 }
 
 # Stops the scheduler of the folder (MANUAL_TEST_SPOOLER's by default) and removes the folder
@@ -336,6 +335,7 @@ spooler_stop() {
         wait "$watcher" 2>/dev/null || true
     fi
     spooler_stop_scheduler "$dir"
+    spooler_stop_helpers "$dir"
     rm -rf -- "$dir"
     if [ "${MANUAL_TEST_SPOOLER:-}" = "$dir" ]; then
         unset MANUAL_TEST_SPOOLER MANUAL_TEST_SPOOL MANUAL_TEST_QUEUE CUPS_SERVER CUPS_SERVERROOT \

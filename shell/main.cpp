@@ -28,5 +28,10 @@ int main(int argc, char** argv) {
     } catch (const console::TerminalLost&) {
         // Nobody is left to see a screen; the terminal is given back as far as it can be.
     }
+    // The prints that failed are named once the terminal is the shell's again.
+    std::vector<std::string> failures = terminal->PrintFailures();
+    terminal.reset();
+    for (const std::string& failure : failures)
+        std::fprintf(stderr, "manual: %s\n", failure.c_str());
     return 0;
 }

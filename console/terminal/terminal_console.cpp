@@ -48,12 +48,13 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
     renderer_.SetTerminalSize(session_->Rows(), session_->Columns());
     inputNumber_ = wait_.Add(session_->InputFd());
     wait_.Add(signals_->WakeDescriptor());
-    // A print that waits for the spooler still answers an ending signal, a stop, a resize or
-    // a terminal that went away at once, not when the spooler reads again or the stall limit
-    // is reached.
+    // A print that waits for the spooler still answers an ending signal, a stop, a resize,
+    // a terminal that went away and the keys that stop it at once, not when the spooler reads
+    // again or the stall limit is reached.
     printer_.SetWaitHook([this] {
         HandleSignals();
         ThrowIfTerminalGone();
+        ThrowIfPrintStopped();
     });
     AddTerminfoKeys(decoder_);
     decoder_.ExpectReplies(session_->AwaitingReplies());
@@ -100,6 +101,8 @@ void TerminalConsole::PlayTone(int hertz, double ticks) { speaker_.Tone(hertz, t
 void TerminalConsole::HandleSignals() {
     SignalEvents events = signals_->Take();
     if (events.Ending != 0) {
+        // No lp outlives the program.
+        printer_.DiscardJob();
         GiveTerminalBack();
         TerminalSignals::DieOf(events.Ending);
     }
@@ -247,6 +250,15 @@ void TerminalConsole::ThrowIfTerminalGone() {
     if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         lost_ = true;
         throw TerminalLost{};
+    }
+}
+
+// The keys typed while the spooler is waited for: Q or Escape among them stops the print; the
+// rest are thrown away, as the print job throws away every key but Q.
+void TerminalConsole::ThrowIfPrintStopped() {
+    WaitForInput(0);
+    while (std::optional<std::string> key = NextKey()) {
+        if (*key == "q" || *key == "Q" || *key == "\x1b") throw PrintStopped{};
     }
 }
 

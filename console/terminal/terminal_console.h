@@ -45,6 +45,7 @@ class TerminalConsole : public Console {
     void TakeTerminalAgain();
     void WaitForInput(int timeoutMs);
     void ThrowIfTerminalGone();
+    void ThrowIfPrintStopped();
     void ReadInput();
     void RefreshCrashRestore();
     std::optional<std::string> NextKey();

@@ -30,8 +30,19 @@ std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionO
         "TERM=" + options.Term,
     };
     environment.insert(environment.end(), options.Locale.begin(), options.Locale.end());
+    // A test's own NAME=value replaces the default of that name.
+    for (const std::string& extra : options.ExtraEnvironment) {
+        std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    }
     environment.insert(environment.end(), options.ExtraEnvironment.begin(),
                        options.ExtraEnvironment.end());
+    // The program asks the print scheduler about the destination when a print starts: unless a
+    // test names one, that is a socket nobody listens on, never the machine's own scheduler.
+    if (std::none_of(environment.begin(), environment.end(),
+                     [](const std::string& e) { return e.rfind("CUPS_SERVER=", 0) == 0; })) {
+        environment.push_back("CUPS_SERVER=" + (sandbox.Home() / "no-scheduler").string());
+    }
     // A program built with the sanitizers reports its findings the way the test run asks.
     for (const char* name : kSanitizerVariables) {
         const char* value = std::getenv(name);

@@ -95,8 +95,10 @@ TEST(Harness, GivesTheChildOnlyItsOwnEnvironmentAndDirectory) {
     // sanitizers' options of the test run.
     std::set<std::string> expected = {"HOME=" + sandbox.Home().string(),
                                       "PATH=" + sandbox.BinDirectory().string() + ":/usr/bin:/bin",
-                                      "TERM=linux", "LANG=C",
-                                      "PWD=" + sandbox.WorkDirectory().string()};
+                                      "TERM=linux",
+                                      "LANG=C",
+                                      "PWD=" + sandbox.WorkDirectory().string(),
+                                      "CUPS_SERVER=" + (sandbox.Home() / "no-scheduler").string()};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         const char* value = std::getenv(name);
         if (value != nullptr) expected.insert(std::string(name) + "=" + value);

@@ -30,10 +30,26 @@ std::optional<SpoolFolder> SpoolFolder::FromEnvironment() {
 SpoolFolder::SpoolFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 // The finished jobs, in the order of their job numbers (zero-padded in the names).
+namespace {
+
+// The tests' backend renames a whole job to job-NNNNNNNN; the simulated driverless printer
+// writes its documents (<job>-<name>.pdf) as they come, so a PDF counts once it is ended.
+bool IsWholeJob(const std::filesystem::path& file) {
+    std::string name = file.filename().string();
+    if (name.rfind("job-", 0) == 0) return true;
+    if (file.extension() != ".pdf") return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t end = bytes.find_last_not_of("\r\n ");
+    return end != std::string::npos && end >= 4 && bytes.compare(end - 4, 5, "%%EOF") == 0;
+}
+
+}  // namespace
+
 std::vector<std::filesystem::path> SpoolFolder::JobFiles() const {
     std::vector<std::filesystem::path> jobs;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-        if (entry.path().filename().string().rfind("job-", 0) == 0) jobs.push_back(entry.path());
+        if (IsWholeJob(entry.path())) jobs.push_back(entry.path());
     }
     std::sort(jobs.begin(), jobs.end());
     return jobs;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,8 +53,20 @@ class FakeLp : public ::testing::Test {
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
         ::setenv("PATH", (Dir().string() + ":" + savedPath_).c_str(), 1);
+        // The destination is asked of a scheduler nobody runs: the job keeps the PC form, and
+        // the machine's own scheduler is never asked.
+        const char* server = std::getenv("CUPS_SERVER");
+        savedServer_ = server ? std::optional<std::string>(server) : std::nullopt;
+        ::setenv("CUPS_SERVER", (Dir() / "no-scheduler").c_str(), 1);
     }
-    void TearDown() override { ::setenv("PATH", savedPath_.c_str(), 1); }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        if (savedServer_) {
+            ::setenv("CUPS_SERVER", savedServer_->c_str(), 1);
+        } else {
+            ::unsetenv("CUPS_SERVER");
+        }
+    }
 
     const std::filesystem::path& Dir() const { return folder_.Path(); }
     // Installs `lp` with the body given; $OUT is the test's folder.
@@ -75,6 +88,7 @@ class FakeLp : public ::testing::Test {
  private:
     testing_support::TempFolder folder_;
     std::string savedPath_;
+    std::optional<std::string> savedServer_;
 };
 
 // Sends what the process writes to its standard output and error to a file meanwhile.

@@ -259,3 +259,39 @@ TEST_F(PrintJob, LongerFileThanTheTableIsPrintedWhole) {
 }
 
 }  // namespace
+
+// A print given up after a printer fault is kept for the line on standard error at the end;
+// one that was put right, stopped with Q or never begun (no such file) is not.
+TEST(PrintFailures, OnlyAPrintGivenUpAfterAFaultIsNamed) {
+    struct Case {
+        const char* Name;
+        int FaultLine;  // 0: none
+        int Faults;
+        bool FailAtEnd;
+        std::vector<std::string> Keys;  // after the menu's choice
+        const char* Choice;
+        std::vector<std::string> Failures;
+    };
+    const std::string failed = "MANUAL.TXT was not printed: the printer reported a fault";
+    const Case cases[] = {
+        {"a printer that never works, Escape", 1, 1000, false, {"\x1b"}, "1", {failed}},
+        {"a spooler failing at the end, Escape", 0, 0, true, {"\x1b"}, "1", {failed}},
+        {"a fault put right", 5, 1, false, {" "}, "1", {}},
+        {"no order form", 0, 0, false, {" "}, "2", {}},
+        {"printed", 0, 0, false, {}, "1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing_support::ResetProgramState();
+        HeadlessConsole con;
+        testing_support::TempFolder folder;
+        folder.Write("MANUAL.TXT", DosFile(NumberedLines(10)));
+        if (c.FaultLine > 0) con.Recorder().InjectFault(25, c.FaultLine, c.Faults);
+        con.Recorder().FailAtEnd(c.FailAtEnd);
+        con.AddKey(c.Choice);
+        for (const std::string& key : c.Keys) con.AddKeyAfterWait(key);
+        printing::PrintMenu();
+        EXPECT_EQ(con.PrintFailures(), c.Failures);
+    }
+    testing_support::ResetProgramState();
+}

@@ -2,8 +2,10 @@
 # Sourced by run.sh and test.sh.
 
 BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
-# cpack's Debian package works out its dependencies with dpkg-shlibdeps.
-PACKAGE_PACKAGES="dpkg-dev"
+# cpack's Debian package works out its dependencies with dpkg-shlibdeps; the test command checks
+# the package with lintian and its program with hardening-check (devscripts), and takes the
+# package's date from git.
+PACKAGE_PACKAGES="dpkg-dev lintian devscripts git"
 # The tests' own print spooler is a private scheduler (cups-daemon) reached by lp, lpstat and
 # lpadmin (cups-client); the man page is checked by groff and mandoc.
 TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev

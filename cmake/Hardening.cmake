@@ -13,9 +13,12 @@
 # here, and it replaces the fortification define. The project compiles no C, so CFLAGS has
 # nothing to act on. Like CMake with CXXFLAGS, the environment is read at the first configure
 # only, into the cache variables below.
-include(CheckPIESupported)
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Position-independent for an executable (-fPIE), the static libraries of the subsystems too:
+# CMake's own switch would build those with -fPIC, whose calls go through the GOT and whose
+# thread-local variables need __tls_get_addr, which ties the program to the dynamic loader as a
+# library of its own and gives it more relocations to resolve at every start.
+add_compile_options(-fPIE)
+add_link_options(-pie)
 
 if(NOT DEFINED MANUAL_CPPFLAGS)
   if(DEFINED ENV{CPPFLAGS})

@@ -147,7 +147,10 @@ cmake --build "$top/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --timeout 300
 
-echo "== Debian package: build, contents, man page, the packaged program"
+echo "== the samples: made again in memory, compared with samples/"
+python3 "$top/scripts/make_samples.py" --check
+
+echo "== Debian package: lintian, hardening, contents, man page, the packaged program, a second build"
 check_package
 
 echo "== fuzzing: each target for a short fixed time on its seed corpus"

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace console {
@@ -18,12 +19,9 @@ bool IsVirtualConsole(int fd) {
     return fd >= 0 && ::ioctl(fd, KDGKBTYPE, &type) == 0;
 }
 
-// Rounded half away from zero as lround does, by hand: the value is positive here, and this
-// one call was all the program took from the mathematics library, a library more to map and
-// relocate at every start.
 long DurationMs(double ticks) {
     if (!(ticks > 0)) return 0;
-    return static_cast<long>(std::min(ticks * 1000.0 / kTicksPerSecond, 65535.0) + 0.5);
+    return std::lround(std::min(ticks * 1000.0 / kTicksPerSecond, 65535.0));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ std::string UsageText() {
            "  F3                    search, in any case of letters; F3 and Enter: the next one\n"
            "  P                     print the manual or the order form\n"
            "  Escape                end\n"
+           "  Ctrl+L                paint the whole screen again\n"
            "\n"
            "Options:\n"
            "  -h, --help     show this help and end\n"

@@ -5,7 +5,8 @@ the CPU used while idle, and the peak memory.
 
 Usage: bench/compare_less.py [path/to/manual] [--runs N] [--presses K] [--keys KEY,...]
                              [--starts S] [--against path/to/other/manual] [--lines N,...]
-       (default: build/manual, 7 runs, 5 presses, every key, 1 start; --keys Down presses
+       (default: the program of the package that the README's commands make,
+       build-package/manual_*.deb, unpacked; 7 runs, 5 presses, every key, 1 start; --keys Down presses
        only the pairs that hold the keys named, for a closer look at them in the same time;
        --starts 4 starts each program four times a run, for four times the first screens;
        --against runs another build of the program in less's place, to measure a change;
@@ -42,6 +43,8 @@ import sys
 import tempfile
 import time
 import fcntl
+import glob
+import subprocess
 import termios
 
 QUIET = 0.05
@@ -238,9 +241,21 @@ def ratio_range(ours, theirs, rounds=2000, seed=1):
     return ratios[int(0.025 * len(ratios))], ratios[int(0.975 * len(ratios)) - 1]
 
 
+def package_program(folder):
+    """The program as the package installs it (stripped, as users run it), unpacked into
+    folder from the newest package in build-package/."""
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    packages = sorted(glob.glob(os.path.join(top, "build-package", "manual_*.deb")),
+                      key=os.path.getmtime)
+    if not packages:
+        sys.exit("no package in build-package/: make it as the README says, or name a program")
+    subprocess.run(["dpkg-deb", "-x", packages[-1], folder], check=True)
+    return os.path.join(folder, "usr", "bin", "manual")
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__.split("\n\n")[1].removeprefix("Usage: "))
-    parser.add_argument("manual", nargs="?", default="build/manual")
+    parser.add_argument("manual", nargs="?", default=None)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--presses", type=int, default=5)
     parser.add_argument("--keys", default=",".join(COUNTED))
@@ -255,7 +270,8 @@ def main():
     pairs = [pair for pair in PAIRS if any(key in pair for key in wanted)]
     if not pairs:
         sys.exit("--keys names none of " + ", ".join(COUNTED))
-    manual = os.path.abspath(args.manual)
+    unpacked = tempfile.TemporaryDirectory()
+    manual = os.path.abspath(args.manual) if args.manual else package_program(unpacked.name)
     other = [os.path.abspath(args.against)] if args.against else ["less", "MANUAL.TXT"]
     other_name = "other" if args.against else "less"
     if not args.against and not shutil.which("less"):

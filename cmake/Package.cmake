@@ -19,10 +19,20 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Printing runs lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
+# Printing runs lp (cups-client, which brings the CUPS library that is loaded when a job is
+# printed), and a text queue turns the job into pages with cups-filters' texttopdf. The viewer
+# works without them, so they are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, cups-filters")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+find_package(Git QUIET)
+if(NOT GIT_EXECUTABLE)
+  set(GIT_EXECUTABLE git)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackageDate.cmake.in
+               ${PROJECT_BINARY_DIR}/PackageDate.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/PackageDate.cmake)
 include(CPack)

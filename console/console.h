@@ -102,6 +102,10 @@ class Console {
 
     // Brings the screen to the display now (also done by the key reads and at the end).
     virtual void Present() = 0;
+    // The display's picture is no longer to be trusted (another process may have written to
+    // the terminal): the next Present sends the whole screen from the cells, not only what
+    // changed.
+    virtual void RepaintDisplay() = 0;
 
  protected:
     virtual std::string ReadKeyNoWait() = 0;

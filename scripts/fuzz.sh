@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (coverage for the fuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, assertions on) in build-fuzz, and runs each on a copy of its seed
-# corpus for a fixed time. Exits non-zero when any target found a crash, a leak, a timeout or a
+# UndefinedBehaviorSanitizer, assertions on) in build-fuzz, and runs each for a fixed time on a
+# working corpus: the seeds tests/fuzz/make_seeds.py makes and the inputs kept in
+# tests/fuzz/corpus/ (what the fuzzer found before). Exits non-zero when any target found a crash, a leak, a timeout or a
 # sanitizer report; the input that did it is kept in build-fuzz/findings/<target>/.
 #
 #   FUZZ_SECONDS=30   seconds per target (default 30)
@@ -10,9 +11,9 @@
 #   MANUAL_JOBS=8     parallel compile jobs (default: the number of processors)
 #
 # A finding is replayed by running the target on it: build-fuzz/tests/fuzz/<target> <file>.
-# A longer run that keeps what it learns: build-fuzz/tests/fuzz/<target> <corpus folder>
-# tests/fuzz/corpus/<target> -max_total_time=3600 -timeout=10 -max_len=65536 (new inputs go to
-# the first folder).
+# A longer run that keeps what it learns: tests/fuzz/make_seeds.py <seed folder>, then
+# build-fuzz/tests/fuzz/<target> <corpus folder> <seed folder>/<target> tests/fuzz/corpus/<target>
+# -max_total_time=3600 -timeout=10 -max_len=65536 (new inputs go to the first folder).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
@@ -41,6 +42,7 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+python3 "$top/tests/fuzz/make_seeds.py" "$work"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 passed=0
@@ -49,8 +51,8 @@ for target in $targets; do
     corpus="$work/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
-    seeds="$top/tests/fuzz/corpus/$target"
-    [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/"
+    kept="$top/tests/fuzz/corpus/$target"
+    [ -d "$kept" ] && cp -r "$kept/." "$corpus/"
     echo "== $target: ${seconds}s"
     rm -f "$work"/fuzz-*.log
     args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536

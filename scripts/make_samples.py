@@ -7,6 +7,8 @@ samples/ORDERFRM.TXT its registration and order form
 Both are DOS text: code page 437 bytes, every line ended by CR LF.  The text
 is kept here with Unicode box-drawing characters and encoded on output.
 Run from anywhere: python3 scripts/make_samples.py [--check]
+With --check nothing is written: both files are made in memory and compared with
+those in samples/, and any difference fails (the test command runs it so).
 """
 
 import pathlib

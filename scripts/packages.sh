@@ -4,8 +4,10 @@
 # libcups2-dev: the declarations of the spooler's library, which the program loads only when a
 # print starts.
 BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev libcups2-dev"
-# cpack's Debian package works out its dependencies with dpkg-shlibdeps.
-PACKAGE_PACKAGES="dpkg-dev"
+# cpack's Debian package works out its dependencies with dpkg-shlibdeps; the test command checks
+# the package with lintian and its program with hardening-check (devscripts), and takes the
+# package's date from git.
+PACKAGE_PACKAGES="dpkg-dev lintian devscripts git"
 # The tests' own print spooler is a private scheduler (cups-daemon) reached by lp, lpstat and
 # lpadmin (cups-client), with the text filter and the drivers of its queues (cups-filters,
 # printer-driver-cups-pdf), a driverless printer (cups-ipp-utils' ippeveprinter, which needs a

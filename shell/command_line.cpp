@@ -2,6 +2,7 @@
 // program before the viewer starts.
 #include "shell/command_line.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,6 @@ CommandLine Misuse(std::string problem) {
     return line;
 }
 
-bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
-
 // Writes the text and makes sure it has left the program: a full disk or a closed output must
 // not end in a status that says all went well.
 bool WriteAll(std::FILE* stream, std::string_view text) {
@@ -35,24 +34,56 @@ int WriteOrComplain(std::FILE* out, std::FILE* err, std::string_view text) {
     return kExitFailure;
 }
 
+// The long options, in getopt_long's table; --version has no short form, so its value is
+// no character.
+constexpr int kVersionValue = 256;
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersionValue},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What getopt_long would say about the option it refused, in its own words: `optionValue` is
+// its optopt, and `lastWord` the word it stepped past. It is told to say nothing itself: it
+// would write the word to the terminal as it is, escape sequences and all, where these words
+// show it quoted.
+std::string Refusal(int optionValue, std::string_view lastWord) {
+    // An unknown long option, or one whose abbreviation is no option's.
+    if (optionValue == 0) return "unrecognized option " + QuotedName(lastWord);
+    // A long option given an argument (-h never refuses one, it takes none).
+    for (const option& known : kLongOptions) {
+        if (known.name != nullptr && known.val == optionValue) {
+            return "option " + QuotedName(std::string("--") + known.name) +
+                   " doesn't allow an argument";
+        }
+    }
+    return "invalid option -- " + QuotedName(std::string(1, static_cast<char>(optionValue)));
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
-    std::vector<std::string_view> operands;
-    bool optionsEnded = false;
-    for (std::string_view argument : arguments) {
-        if (optionsEnded || !IsOption(argument)) {
-            operands.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return {CommandAction::Help, std::nullopt, ""};
-        } else if (argument == "--version") {
-            return {CommandAction::Version, std::nullopt, ""};
-        } else {
-            return Misuse("unrecognized option " + QuotedName(argument));
-        }
+    // getopt_long permutes and reads a writable argv of its own, with the program's name first.
+    std::vector<std::string> words{kProgram};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    // optind 0 starts getopt afresh (its state is the process's), so the command line can be
+    // read more than once. Options after an operand count too, as in every GNU program.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int result = getopt_long(argc, argv.data(), "h", kLongOptions, nullptr);
+        if (result == -1) break;
+        if (result == 'h') return {CommandAction::Help, std::nullopt, ""};
+        if (result == kVersionValue) return {CommandAction::Version, std::nullopt, ""};
+        return Misuse(Refusal(optopt, argv[static_cast<std::size_t>(optind - 1)]));
     }
+    std::vector<std::string_view> operands;
+    for (int k = optind; k < argc; ++k) operands.emplace_back(argv[static_cast<std::size_t>(k)]);
     if (operands.size() > 1) return Misuse("extra operand " + QuotedName(operands[1]));
     CommandLine line;
     if (!operands.empty()) line.Directory = std::string(operands[0]);
@@ -74,6 +105,7 @@ std::string UsageText() {
            "  F3                    search, in any case of letters; F3 and Enter: the next one\n"
            "  P                     print the manual or the order form\n"
            "  Escape                end\n"
+           "  Ctrl+L                paint the whole screen again\n"
            "\n"
            "Options:\n"
            "  -h, --help     show this help and end\n"
@@ -82,7 +114,16 @@ std::string UsageText() {
            "More in manual(1).\n";
 }
 
-std::string VersionText() { return std::string(kProgram) + " " + MANUAL_VERSION + "\n"; }
+// As GNU programs give it: the name and version on the first line (the version after its last
+// blank), then the copyright, the licence and the warranty.
+std::string VersionText() {
+    return std::string(kProgram) + " " + MANUAL_VERSION +
+           "\n"
+           "Copyright (C) 2026 the manual developers\n"
+           "License: MIT <https://opensource.org/licenses/MIT>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string QuotedName(std::string_view name) {
     std::string quoted = "'";
@@ -106,8 +147,8 @@ std::optional<int> CarryOutCommandLine(const CommandLine& line, std::FILE* out, 
         case CommandAction::Version:
             return WriteOrComplain(out, err, VersionText());
         case CommandAction::Misuse:
-            std::fprintf(err, "%s: %s\nTry '%s --help'.\n", kProgram, line.Problem.c_str(),
-                         kProgram);
+            std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                         line.Problem.c_str(), kProgram);
             return kExitMisuse;
         case CommandAction::Run:
             break;

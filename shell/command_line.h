@@ -21,13 +21,14 @@ struct CommandLine {
     CommandAction Action = CommandAction::Run;
     // Run: the directory that holds MANUAL.TXT and ORDERFRM.TXT; empty for the current one.
     std::optional<std::string> Directory;
-    // Misuse: what is wrong, in one line without the program's name.
+    // Misuse: what is wrong, in one line without the program's name, its names quoted.
     std::string Problem;
 };
 
-// Reads the arguments that follow the program's name. Options are looked at first, in their
-// order, wherever they stand (the first of --help, --version or an unknown option decides);
-// "--" makes every later argument an operand, and "-" alone is an operand.
+// Reads the arguments that follow the program's name with getopt_long, as GNU programs do:
+// options count wherever they stand and the first of --help, --version or a refused option
+// decides; long options may be abbreviated (--vers); "--" makes every later argument an
+// operand, and "-" alone is an operand. A refusal is worded as getopt words it.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 
 std::string UsageText();

@@ -17,6 +17,10 @@ namespace viewer {
 namespace {
 
 constexpr char kEscape = 27;
+// Ctrl+L: the one single-character key besides P and Escape that is not ignored. Other
+// processes may write to the terminal behind the viewer's back (a talk request, a background
+// job); this key sends the whole screen again from its cells, without touching the window.
+constexpr char kCtrlL = 12;
 
 // Whether a byte follows the recorded start of line NextLine (the file is left there).
 bool TextFollowsWindow() {
@@ -198,6 +202,10 @@ LoopEnd RunKeyLoop() {
             if (!s.KeyPressed.empty() && (s.KeyPressed[0] == 'P' || s.KeyPressed[0] == 'p')) {
                 printing::PrintMenu();
                 return LoopEnd::Restart;
+            }
+            if (s.KeyPressed.size() == 1 && s.KeyPressed[0] == kCtrlL) {
+                console::Current().RepaintDisplay();
+                continue;
             }
             if (s.KeyPressed.size() >= 2 || s.KeyPressed == "\x1b") break;
         }

@@ -1,6 +1,9 @@
 // Program file names onto this file system. DOS names carry no case, so a name that does not
-// exist as written is looked up in its directory without regard to case. Only the last part of
-// the name is matched that way: the program names files in one directory.
+// exist as written is tried in upper and in lower case, the two ways a DOS file comes to be
+// named here, and then looked up in its directory without regard to case. The tries come first
+// because a directory may be entered without being listed (mode 711): its files open by their
+// exact names while readdir is refused. Only the last part of the name is matched so: the
+// program names files in one directory.
 #include "console/files/file_names.h"
 
 #include <dirent.h>
@@ -71,6 +74,27 @@ std::optional<std::string> ChooseEntry(const std::string& directory,
     return entries.front();
 }
 
+std::string Spelled(std::string_view name, bool upper) {
+    std::string spelled(name);
+    for (char& c : spelled) {
+        if (upper) {
+            c = FoldCase(c);
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return spelled;
+}
+
+// The name in upper case, then in lower case, where one of them is a regular file.
+std::optional<std::string> RegularSpelling(const std::string& directory, std::string_view name) {
+    for (bool upper : {true, false}) {
+        std::string spelled = Spelled(name, upper);
+        if (spelled != name && IsRegular(Join(directory, spelled))) return spelled;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SetFileDirectory(std::string directory) {
@@ -88,7 +112,8 @@ std::string ResolveFileName(std::string_view name) {
     std::string directory = slash == 0 ? "/" : path.substr(0, slash);
     std::string_view last = std::string_view(path).substr(slash + 1);
     if (last.empty()) return path;
-    std::optional<std::string> entry = ChooseEntry(directory, MatchingEntries(directory, last));
+    std::optional<std::string> entry = RegularSpelling(directory, last);
+    if (!entry) entry = ChooseEntry(directory, MatchingEntries(directory, last));
     return entry ? Join(directory, *entry) : path;
 }
 

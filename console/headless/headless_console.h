@@ -74,6 +74,9 @@ class HeadlessConsole : public Console {
     int AdapterCode() const override { return adapterCode_; }
     int Presents() const { return presents_; }
     void Present() override { ++presents_; }
+    // How many times the display was asked to be sent whole.
+    int Repaints() const { return repaints_; }
+    void RepaintDisplay() override { ++repaints_; }
 
     // The screen as text: 25 rows of 80 bytes (code page 437), and the attributes alike.
     std::string Row(int row) const;
@@ -98,6 +101,7 @@ class HeadlessConsole : public Console {
     std::vector<RecordedTone> tones_;
     int adapterCode_ = 7;
     int presents_ = 0;
+    int repaints_ = 0;
     Console* previous_ = nullptr;
 };
 

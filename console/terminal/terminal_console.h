@@ -31,6 +31,7 @@ class TerminalConsole : public Console {
     // 1 (monochrome) where the terminal shows no colour or NO_COLOR asks for none, else 7.
     int AdapterCode() const override;
     void Present() override;
+    void RepaintDisplay() override { renderer_.Invalidate(); }
 
  protected:
     std::string ReadKeyNoWait() override;

@@ -124,14 +124,24 @@ std::string PtyProcess::Read(std::chrono::milliseconds timeout) {
     return bytes;
 }
 
-void PtyProcess::Write(const std::string& bytes) {
+namespace {
+
+void WriteAll(int fd, const std::string& bytes, const char* what) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error(std::string("write to pty: ") + std::strerror(errno));
+        if (n < 0) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
         done += static_cast<std::size_t>(n);
     }
+}
+
+}  // namespace
+
+void PtyProcess::Write(const std::string& bytes) { WriteAll(master_, bytes, "write to pty"); }
+
+void PtyProcess::WriteFromElsewhere(const std::string& bytes) {
+    WriteAll(slave_, bytes, "write to the pty's program side");
 }
 
 void PtyProcess::Resize(PtySize size) {

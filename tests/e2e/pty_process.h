@@ -43,6 +43,9 @@ class PtyProcess {
     // Waits up to the timeout for output and returns what could be read ("" when none came).
     std::string Read(std::chrono::milliseconds timeout);
     void Write(const std::string& bytes);
+    // Writes to the terminal as another process with the pty open does (a talk or wall
+    // message, a background job): the bytes reach the screen past the child.
+    void WriteFromElsewhere(const std::string& bytes);
 
     // Sets the pty's window size; the kernel sends SIGWINCH to the child's process group.
     void Resize(PtySize size);

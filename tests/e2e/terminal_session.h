@@ -69,6 +69,7 @@ class TerminalSession {
     // Typed text, one key per character (ASCII).
     void Type(std::string_view text);
     void SendBytes(const std::string& bytes) { process_.Write(bytes); }
+    void WriteFromElsewhere(const std::string& bytes) { process_.WriteFromElsewhere(bytes); }
     std::string BytesFor(Key key) { return KeyBytes(key, options_.Term, screen_); }
 
     void Resize(PtySize size);

@@ -72,15 +72,23 @@ std::string IsUsage(const std::string& text) {
     return "";
 }
 
+// As the GNU coding standards have it: the name and the version (after the line's last blank),
+// a copyright line, the licence, and the warranty's last words.
 std::string IsVersion(const std::string& text) {
-    std::string expected = std::string("manual ") + MANUAL_EXPECTED_VERSION + "\n";
-    return text == expected ? "" : "not \"" + expected + "\": " + text;
+    const std::string first = std::string("manual ") + MANUAL_EXPECTED_VERSION + "\n";
+    if (text.rfind(first, 0) != 0) return "not \"" + first + "\" first: " + text;
+    if (text.compare(first.size(), 14, "Copyright (C) ") != 0) return "no copyright line: " + text;
+    if (text.find("\nLicense: MIT") == std::string::npos) return "no licence: " + text;
+    const std::string last = "\nThere is NO WARRANTY, to the extent permitted by law.\n";
+    if (text.size() < last.size() || text.compare(text.size() - last.size(), last.size(), last))
+        return "not ended by the warranty line: " + text;
+    return "";
 }
 
 // Two lines: what is wrong, naming the argument, and where to look.
 std::string IsMisuse(const std::string& text) {
     if (Lines(text) != 2 || text.rfind("manual: ", 0) != 0) return "not two lines: " + text;
-    const std::string tail = "\nTry 'manual --help'.\n";
+    const std::string tail = "\nTry 'manual --help' for more information.\n";
     if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail))
         return "no pointer to --help: " + text;
     return "";
@@ -98,6 +106,8 @@ const Outcome kOutcomes[] = {
     {{"-h"}, 0, Stream::Out, IsUsage},
     {{"samples", "--help"}, 0, Stream::Out, IsUsage},
     {{"--version"}, 0, Stream::Out, IsVersion},
+    {{"--vers"}, 0, Stream::Out, IsVersion},
+    {{"--version=2"}, 2, Stream::Err, IsMisuse},
     {{"--colour"}, 2, Stream::Err, IsMisuse},
     {{"-v"}, 2, Stream::Err, IsMisuse},
     {{"one", "two"}, 2, Stream::Err, IsMisuse},

@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' seed inputs into tests/fuzz/corpus/<target>/.
+"""Writes the fuzz targets' seed inputs into <folder>/<target>/ (scripts/fuzz.sh gives its
+working corpus; without a folder, tests/fuzz/corpus/). The committed corpus keeps the inputs
+that no seed here makes: those the fuzzer found, and files added by hand.
+
+Usage: tests/fuzz/make_seeds.py [folder]
 
 Each target reads its numbers from the end of its input, the last byte first (the fuzzer's
 data provider does so), and its byte strings from the front. The seeds below lay their inputs
@@ -163,8 +167,9 @@ def main():
         "fuzz_file_read_block": read_block_seeds(),
         "fuzz_line_preparation": line_preparation_seeds(),
     }
+    top = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "corpus")
     for target, seeds in targets.items():
-        folder = os.path.join(HERE, "corpus", target)
+        folder = os.path.join(top, target)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds.items():
             with open(os.path.join(folder, name), "wb") as f:

@@ -1,6 +1,8 @@
 // The command line: which arguments ask for what, and what each way out writes, enters and
 // returns before the terminal would be taken over.
+#include <getopt.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,8 @@
 namespace {
 
 using shell::CommandAction;
+
+const std::string kTry = "Try 'manual --help' for more information.\n";
 
 struct ParseCase {
     std::vector<std::string_view> Arguments;
@@ -51,14 +55,30 @@ TEST(CommandLine, ArgumentsAskForWhatTheySay) {
          CommandAction::Misuse,
          std::nullopt,
          "unrecognized option '--bogus'"},
-        {{"-x"}, CommandAction::Misuse, std::nullopt, "unrecognized option '-x'"},
-        {{"-hv"}, CommandAction::Misuse, std::nullopt, "unrecognized option '-hv'"},
-        {{"--help=yes"}, CommandAction::Misuse, std::nullopt, "unrecognized option '--help=yes'"},
-        {{"--vers"}, CommandAction::Misuse, std::nullopt, "unrecognized option '--vers'"},
+        // Long options may be abbreviated as far as they stay unambiguous.
+        {{"--vers"}, CommandAction::Version, std::nullopt, ""},
+        {{"--v"}, CommandAction::Version, std::nullopt, ""},
+        {{"--he"}, CommandAction::Help, std::nullopt, ""},
+        {{"-x"}, CommandAction::Misuse, std::nullopt, "invalid option -- 'x'"},
+        {{"-xh"}, CommandAction::Misuse, std::nullopt, "invalid option -- 'x'"},
+        {{"-hv"}, CommandAction::Help, std::nullopt, ""},
+        {{"--help=yes"},
+         CommandAction::Misuse,
+         std::nullopt,
+         "option '--help' doesn't allow an argument"},
+        {{"--vers=2"},
+         CommandAction::Misuse,
+         std::nullopt,
+         "option '--version' doesn't allow an argument"},
+        {{"--versions"}, CommandAction::Misuse, std::nullopt, "unrecognized option '--versions'"},
         {{"---"}, CommandAction::Misuse, std::nullopt, "unrecognized option '---'"},
         {{"a", "b"}, CommandAction::Misuse, std::nullopt, "extra operand 'b'"},
         {{"a", "--", "b", "c"}, CommandAction::Misuse, std::nullopt, "extra operand 'b'"},
-        {{"a", "-x", "b"}, CommandAction::Misuse, std::nullopt, "unrecognized option '-x'"},
+        {{"a", "-x", "b"}, CommandAction::Misuse, std::nullopt, "invalid option -- 'x'"},
+        {{"a", "--bogus=1"},
+         CommandAction::Misuse,
+         std::nullopt,
+         "unrecognized option '--bogus=1'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.Arguments));
@@ -66,6 +86,47 @@ TEST(CommandLine, ArgumentsAskForWhatTheySay) {
         EXPECT_EQ(line.Action, c.Action);
         EXPECT_EQ(line.Directory, c.Directory);
         EXPECT_EQ(line.Problem, c.Problem);
+    }
+}
+
+// glibc's getopt_long, left to write its own messages, is the reference for their wording: for
+// each refused word of plain text the program says what getopt says.
+std::string GetoptsOwnMessage(const std::vector<std::string_view>& arguments) {
+    static const option kTable[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 256},
+                                    {nullptr, 0, nullptr, 0}};
+    std::vector<std::string> words{"manual"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> capture(std::tmpfile(), &std::fclose);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(capture.get()), 2);
+    optind = 0;
+    opterr = 1;
+    while (getopt_long(static_cast<int>(words.size()), argv.data(), "h", kTable, nullptr) == 'h') {
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::rewind(capture.get());
+    std::string text;
+    for (int c; (c = std::fgetc(capture.get())) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+TEST(CommandLine, RefusedOptionsAreNamedInGetoptsWords) {
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"--bogus"}, {"-x"},           {"--help=yes"}, {"--vers=2"}, {"--versions"},
+        {"---"},     {"a", "-x", "b"}, {"--bogus=1"},  {"-xh"},      {"dir", "--he=1"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(Joined(arguments));
+        shell::CommandLine line = shell::ParseCommandLine(arguments);
+        ASSERT_EQ(line.Action, CommandAction::Misuse);
+        EXPECT_EQ("manual: " + line.Problem + "\n", GetoptsOwnMessage(arguments));
     }
 }
 
@@ -141,10 +202,11 @@ TEST_F(CarryingOut, MisuseSaysWhatAndWhereToLook) {
         std::string Message;
     };
     const Case cases[] = {
-        {{"--bogus"}, "manual: unrecognized option '--bogus'\nTry 'manual --help'.\n"},
-        {{"one", "two"}, "manual: extra operand 'two'\nTry 'manual --help'.\n"},
-        {{"-\x1b]0;x\x07"},
-         "manual: unrecognized option '-\\x1b]0;x\\x07'\nTry 'manual --help'.\n"},
+        {{"--bogus"}, "manual: unrecognized option '--bogus'\n" + kTry},
+        {{"one", "two"}, "manual: extra operand 'two'\n" + kTry},
+        // What getopt would write as it is reaches the terminal quoted.
+        {{"-\x1b]0;x\x07"}, "manual: invalid option -- '\\x1b'\n" + kTry},
+        {{"--\x1b]0;x\x07"}, "manual: unrecognized option '--\\x1b]0;x\\x07'\n" + kTry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.Arguments));

@@ -196,6 +196,47 @@ TEST_F(KeyLoop, PrintedManualReachesThePrinterAndTheViewerComesBack) {
     EXPECT_EQ(LineOnRow(1), 1);
 }
 
+// Single-character keys other than P and Escape change nothing on the screen and carry out
+// nothing (the diamond stays where the frame drew it). Ctrl+L is one of them for the window,
+// but asks the console to send the whole screen again; the loop then goes on with the next key.
+TEST_F(KeyLoop, SingleCharacterKeysAreIgnoredAndCtrlLSendsTheScreenAgain) {
+    struct Case {
+        const char* Name;
+        std::string Key;
+        int Repaints;
+    };
+    const Case kCases[] = {
+        {"Ctrl+L", "\x0c", 1}, {"x", "x", 0},    {"Ctrl+A", "\x01", 0},    {"Ctrl+K", "\x0b", 0},
+        {"Enter", "\r", 0},    {"Tab", "\t", 0}, {"Backspace", "\x7f", 0}, {"l", "l", 0},
+    };
+    const std::string document =
+        std::string(38, 'x') + "\r\n" + testing_support::NumberedDocument(60);
+    folder.Write("MANUAL.TXT", document);
+    ASSERT_FALSE(View());
+    std::vector<std::string> untouched;
+    for (int row = 1; row <= 25; ++row) untouched.push_back(con.Row(row));
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        folder.Write("MANUAL.TXT", document);
+        con.AddKeys({c.Key, c.Key});
+        const int repaintsBefore = con.Repaints();
+        ASSERT_FALSE(View());
+        EXPECT_EQ(con.Repaints() - repaintsBefore, 2 * c.Repaints);
+        for (int row = 1; row <= 25; ++row) {
+            EXPECT_EQ(con.Row(row), untouched[static_cast<std::size_t>(row - 1)]) << "row " << row;
+        }
+
+        SetUp();
+        folder.Write("MANUAL.TXT", document);
+        con.AddKeys({c.Key, kDown});
+        ASSERT_FALSE(View());
+        EXPECT_EQ(LineOnRow(1), 1);  // the document's line 2 is "Line 1"
+        EXPECT_EQ(con.Text(24, 3, 3), std::string("\xB1\xB1\x04"));
+    }
+}
+
 TEST_F(KeyLoop, EscapeRestoresTheScreenAndClosesTheDocument) {
     folder.Write("MANUAL.TXT", testing_support::NumberedDocument(100));
     for (int row = 1; row <= 24; ++row) {

@@ -1,0 +1,37 @@
+// The one way out to the terminal: frames, the take-over and the give-back, the bell and the
+// crash handler's prepared bytes all leave through WriteToTerminal. It writes without ever
+// sitting in write() itself: while the terminal takes nothing more (a stalled link, or a
+// queue that is full), it waits with poll, so that an ending signal is acted on at once and
+// a terminal that another program left non-blocking is waited for rather than given up at
+// the first EAGAIN.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace console {
+
+enum class WriteEnd {
+    Done,    // every byte was taken
+    GaveUp,  // the bound passed, or an ending signal is to be acted on
+    Gone,    // the terminal failed (hung up, closed): nothing more reaches it
+};
+
+struct WriteLimit {
+    int BoundMs = -1;  // the longest the terminal is waited for in all; -1: as long as it takes
+    bool StopOnEnding = true;  // give up once an ending signal waits to be acted on
+};
+
+// Whether an ending signal waits to be acted on: set by the signal handling (nullptr: never).
+// Called between waits; it must be async-signal-safe.
+void SetEndingCheck(bool (*pending)());
+
+// Writes the bytes to `fd` within the limit. Async-signal-safe: it calls only fcntl(), write(),
+// poll() and clock_gettime(), and puts the descriptor's flags back as they were.
+WriteEnd WriteToTerminal(int fd, const char* bytes, std::size_t size, WriteLimit limit) noexcept;
+
+inline WriteEnd WriteToTerminal(int fd, std::string_view bytes, WriteLimit limit = {}) noexcept {
+    return WriteToTerminal(fd, bytes.data(), bytes.size(), limit);
+}
+
+}  // namespace console

@@ -188,13 +188,11 @@ void TerminalSession::UpdateSize() {
     }
 }
 
-// The alternate screen, the scroll region the whole screen (an earlier program may have left
-// one, and rows moved within it would garble the window), the line-drawing set made ready, the
-// keypad's application mode, the cursor hidden and, once the terminal has said it was off,
-// the wheel as arrow keys. The first frame clears the screen.
+// The alternate screen, the line-drawing set made ready, the keypad's application mode, the
+// cursor hidden and, once the terminal has said it was off, the wheel as arrow keys. The first
+// frame resets the scroll region and clears the screen.
 void TerminalSession::EnterModes() {
     std::string bytes = CapabilityBytes("smcup");
-    bytes += CapabilityBytes("csr", 0, rows_ - 1);
     if (!setup_.Unicode) bytes += CapabilityBytes("enacs");
     bytes += CapabilityBytes("smkx");
     bytes += setup_.HideCursor;

@@ -229,6 +229,8 @@ class DecoderRun {
             return;
         }
         auto latin1 = input_.ConsumeIntegralInRange<unsigned char>(0x80, 0xFF);
+        // The 8-bit DCS, SOS, OSC, PM and APC begin strings, which take what follows.
+        if (latin1 == 0x90 || latin1 == 0x98 || (latin1 >= 0x9D && latin1 <= 0x9F)) latin1 = 0x80;
         auto byte = latin1 < 0xA0 ? std::nullopt : Cp437HighByte(latin1);
         Clean(std::string(1, static_cast<char>(latin1)),
               byte ? std::string(1, static_cast<char>(*byte)) : "");

@@ -113,6 +113,7 @@ void Wake() {
 
 void OnEnding(int signal) {
     pendingEnding.store(signal);
+    InterruptTerminalWrite();
     Wake();
 }
 

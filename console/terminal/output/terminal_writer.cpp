@@ -19,6 +19,11 @@ namespace {
 constexpr int kLookEveryMs = 50;
 
 std::atomic<bool (*)()> endingCheck{nullptr};
+// The descriptor of a write without a bound while it may sit in write(), or -1; and whether a
+// handler made it non-blocking to end that.
+std::atomic<int> writingFd{-1};
+std::atomic<bool> madeNonBlocking{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 std::int64_t NowMs() noexcept {
     timespec now{};
@@ -68,13 +73,26 @@ bool WaitForRoom(int fd, WriteLimit limit, std::int64_t deadlineMs) noexcept {
     }
 }
 
-}  // namespace
+// Registers an unbounded write for the handlers, and puts its descriptor back as it was.
+class Interruptible {
+ public:
+    explicit Interruptible(int fd) noexcept : fd_(fd) { writingFd.store(fd); }
+    ~Interruptible() {
+        writingFd.store(-1);
+        if (madeNonBlocking.exchange(false)) {
+            int flags = fcntl(fd_, F_GETFL);
+            if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        }
+    }
+    Interruptible(const Interruptible&) = delete;
+    Interruptible& operator=(const Interruptible&) = delete;
 
-void SetEndingCheck(bool (*pending)()) { endingCheck.store(pending); }
+ private:
+    int fd_;
+};
 
-WriteEnd WriteToTerminal(int fd, const char* bytes, std::size_t size, WriteLimit limit) noexcept {
+WriteEnd WriteAll(int fd, const char* bytes, std::size_t size, WriteLimit limit) noexcept {
     const std::int64_t deadlineMs = limit.BoundMs >= 0 ? NowMs() + limit.BoundMs : 0;
-    NonBlocking nonBlocking(fd);
     while (size > 0) {
         ssize_t n = write(fd, bytes, size);
         if (n > 0) {
@@ -90,6 +108,30 @@ WriteEnd WriteToTerminal(int fd, const char* bytes, std::size_t size, WriteLimit
         return WriteEnd::Gone;
     }
     return WriteEnd::Done;
+}
+
+}  // namespace
+
+void SetEndingCheck(bool (*pending)()) { endingCheck.store(pending); }
+
+void InterruptTerminalWrite() noexcept {
+    int fd = writingFd.load();
+    if (fd < 0 || madeNonBlocking.load()) return;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+    if (fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) madeNonBlocking.store(true);
+}
+
+// A signal that comes before the write is registered is seen by the look after it; one that
+// comes after finds the write registered and ends it.
+WriteEnd WriteToTerminal(int fd, const char* bytes, std::size_t size, WriteLimit limit) noexcept {
+    if (limit.BoundMs >= 0) {
+        NonBlocking nonBlocking(fd);
+        return WriteAll(fd, bytes, size, limit);
+    }
+    Interruptible interruptible(fd);
+    if (limit.StopOnEnding && EndingPending()) return WriteEnd::GaveUp;
+    return WriteAll(fd, bytes, size, limit);
 }
 
 }  // namespace console

@@ -1,9 +1,11 @@
 // The one way out to the terminal: frames, the take-over and the give-back, the bell and the
-// crash handler's prepared bytes all leave through WriteToTerminal. It writes without ever
-// sitting in write() itself: while the terminal takes nothing more (a stalled link, or a
-// queue that is full), it waits with poll, so that an ending signal is acted on at once and
-// a terminal that another program left non-blocking is waited for rather than given up at
-// the first EAGAIN.
+// crash handler's prepared bytes all leave through WriteToTerminal. While the terminal takes
+// nothing more (a stalled link, or a queue that is full) it waits with poll, so that an ending
+// signal is acted on at once and a terminal that another program left non-blocking is waited
+// for rather than given up at the first EAGAIN. A write without a bound (a frame) costs no
+// more than the write itself: it writes as the descriptor is, and an ending signal that comes
+// while it sits in write() makes the descriptor non-blocking, which ends the write; a write
+// within a bound makes the descriptor non-blocking for its time.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,11 @@ struct WriteLimit {
 // Whether an ending signal waits to be acted on: set by the signal handling (nullptr: never).
 // Called between waits; it must be async-signal-safe.
 void SetEndingCheck(bool (*pending)());
+
+// From an ending signal's handler, on the thread that writes (async-signal-safe): a write
+// that sits in write() for the terminal gives up. Its descriptor is made blocking again by the
+// writer.
+void InterruptTerminalWrite() noexcept;
 
 // Writes the bytes to `fd` within the limit. Async-signal-safe: it calls only fcntl(), write(),
 // poll() and clock_gettime(), and puts the descriptor's flags back as they were.

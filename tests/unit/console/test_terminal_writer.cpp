@@ -3,6 +3,8 @@
 // stops the wait at once, a failing descriptor, and the descriptor's flags as they were.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -112,18 +114,39 @@ TEST_F(TerminalWriter, AFullTerminalIsWaitedForWithinTheLimit) {
     }
 }
 
-// An ending signal that comes while the writer waits ends the wait.
-TEST_F(TerminalWriter, AnEndingThatComesDuringTheWaitEndsIt) {
+// An ending signal that comes while a frame sits in write() for a full terminal ends it: the
+// handler marks the ending and interrupts the write, as the console's handlers do. The
+// descriptor is blocking again afterwards.
+void OnTestEnding(int) {
+    ending = true;
+    InterruptTerminalWrite();
+}
+
+TEST_F(TerminalWriter, AnEndingThatComesDuringTheWriteEndsIt) {
+    struct sigaction action {};
+    struct sigaction old {};
+    action.sa_handler = OnTestEnding;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR2, &action, &old);
     Pipe p;
     p.Fill();
-    std::thread signaller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ending = true;
+    const pthread_t writer = pthread_self();
+    std::atomic<bool> done{false};
+    // Sent until the write has given up: the first may come before the write has begun.
+    std::thread signaller([&] {
+        while (!done) {
+            pthread_kill(writer, SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
     const auto start = Clock::now();
     EXPECT_EQ(WriteToTerminal(p.Write, "more"), WriteEnd::GaveUp);
+    done = true;
     signaller.join();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(fcntl(p.Write, F_GETFL) & O_NONBLOCK, 0);
+    sigaction(SIGUSR2, &old, nullptr);
 }
 
 // A descriptor that another program left non-blocking stays so; one that cannot be written is

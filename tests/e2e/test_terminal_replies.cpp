@@ -178,6 +178,62 @@ TEST(TerminalReplies, AnswersBehindATypedAheadEscapeAreTakenAndUsed) {
     }
 }
 
+// Strings the terminal sends while the program runs (a late background-colour answer, an
+// XTVERSION answer, an unended DCS, an APC) are never keys: in the print menu they print
+// nothing, in the search field they type nothing.
+TEST(TerminalReplies, StringsFromTheTerminalAreNoKeys) {
+    const std::string strings =
+        "\x1b]11;rgb:0000/0000/0000\x1b\\\x1bP>|P1\x1b\\\x1b]10;rgb:ffff/ffff/ffff\a"
+        "\x1b_Gi=31;OK\x1b\\\x1bPP1P1P1P1\x18";
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    TerminalSession s(sandbox, ManualOptions());
+    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    s.Type("p");
+    ASSERT_TRUE(s.WaitForTextAnywhere("1. Print complete manual.")) << s.Dump();
+    s.SendBytes(strings);
+    s.Type("3");
+    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    EXPECT_TRUE(sandbox.PrintJobs().empty());
+    s.Press(Key::F3);
+    ASSERT_TRUE(s.WaitForTextAnywhere("Enter Search Text:")) << s.Dump();
+    s.SendBytes(strings);
+    s.Type("xyz");
+    // The field holds the typed letters alone, from its first cell.
+    EXPECT_TRUE(s.WaitFor([](const VtermScreen& v) {
+        return v.ScreenContains("Enter Search Text: │xyz ");
+    })) << s.Dump();
+    EXPECT_FALSE(s.Screen().ScreenContains("rgb")) << s.Dump();
+    s.Press(Key::Escape);
+    EXPECT_EQ(EndWithEscape(s), "") << s.Dump();
+    EXPECT_TRUE(sandbox.PrintJobs().empty());
+}
+
+// A key split after its ESC (a link that delays the rest by 150 ms): with ESCDELAY longer than
+// that it is the key; with the default wait the ESC alone is Escape, which ends the program.
+TEST(TerminalReplies, EscdelayIsTheWaitForTheRestOfAKey) {
+    for (bool longer : {true, false}) {
+        SCOPED_TRACE(longer ? "ESCDELAY=400" : "no ESCDELAY");
+        Sandbox sandbox;
+        sandbox.Write("MANUAL.TXT", ShortManual());
+        SessionOptions options = ManualOptions();
+        if (longer) options.ExtraEnvironment = {"ESCDELAY=400"};
+        TerminalSession s(sandbox, options);
+        ASSERT_TRUE(ManualShown(s)) << s.Dump();
+        const std::string down = s.BytesFor(Key::Down);
+        s.SendBytes(down.substr(0, 1));
+        s.Settle(150ms);
+        s.SendBytes(down.substr(1));
+        if (longer) {
+            EXPECT_TRUE(s.WaitForText(2, 2, "Line 02 of a short manual.")) << s.Dump();
+            EXPECT_EQ(EndWithEscape(s), "") << s.Dump();
+        } else {
+            auto exit = s.WaitExit();
+            ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << s.Dump();
+        }
+    }
+}
+
 // rxvt's Shift+Right (ESC [ c, the question's own form with no '?') is a key, also while the
 // answer to the device attributes is awaited: the text moves one column.
 TEST(TerminalReplies, RxvtShiftRightIsAKeyNotTheDeviceAttributes) {

@@ -1,7 +1,7 @@
 // A terminal that stops reading (a stalled link, a paused emulator): the program's frames pile
 // up until the terminal takes no more, and it must still answer an ending signal within a
-// second, typed or sent. A terminal that another program left non-blocking gets the give-back
-// all the same once it reads again: nothing is given up at the first EAGAIN.
+// second, typed or sent, and a crash too. A terminal that another program left non-blocking gets
+// the give-back all the same once it reads again: nothing is given up at the first EAGAIN.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -59,7 +59,10 @@ TEST_P(StalledTerminal, AnEndingSignalActsWithinASecond) {
     const Ending& ending = GetParam();
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedDocument(2000));
-    TerminalSession s(sandbox, ManualOptions());
+    SessionOptions options = ManualOptions();
+    // A signal that dumps core does so nowhere.
+    options.Command = {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", MANUAL_BINARY};
+    TerminalSession s(sandbox, options);
     ASSERT_TRUE(s.WaitFor(FrameShown)) << s.Dump();
     ASSERT_EQ(Stall(s), "") << s.Dump();
     const auto sent = Clock::now();
@@ -79,7 +82,10 @@ TEST_P(StalledTerminal, AnEndingSignalActsWithinASecond) {
 INSTANTIATE_TEST_SUITE_P(Endings, StalledTerminal,
                          ::testing::Values(Ending{"Sigterm", SIGTERM, nullptr},
                                            Ending{"Sighup", SIGHUP, nullptr},
-                                           Ending{"CtrlC", SIGINT, "\x03"}),
+                                           Ending{"CtrlC", SIGINT, "\x03"},
+                                           Ending{"Sigusr1", SIGUSR1, nullptr},
+                                           // The crash handler's bytes wait a bounded time too.
+                                           Ending{"Sigsegv", SIGSEGV, nullptr}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
 // The terminal is non-blocking and full when the signal comes; it reads again as soon as the

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/quoted_name.h"
+
 namespace shell {
 namespace {
 
@@ -125,20 +127,7 @@ std::string VersionText() {
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-std::string QuotedName(std::string_view name) {
-    std::string quoted = "'";
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) {
-            constexpr char kHex[] = "0123456789abcdef";
-            quoted += "\\x";
-            quoted += kHex[c >> 4];
-            quoted += kHex[c & 0xf];
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    return quoted + "'";
-}
+std::string QuotedName(std::string_view name) { return console::QuotedName(name); }
 
 std::optional<int> CarryOutCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     switch (line.Action) {

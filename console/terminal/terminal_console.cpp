@@ -36,6 +36,20 @@ InputEncoding EncodingOf(const TerminalSession& session) {
     return session.Setup().Unicode ? InputEncoding::Utf8 : InputEncoding::Latin1;
 }
 
+constexpr long kLongestEscapeDelayMs = 10'000;
+
+// ESCDELAY, in milliseconds as curses reads it: the wait after an ESC for the rest of its key,
+// for links that split keys. Without it (or with no number in it) the wait stays short, so
+// that Escape acts at once.
+std::int64_t EscapeDelayMs() {
+    const char* value = std::getenv("ESCDELAY");
+    if (value == nullptr || *value == '\0') return kEscapeTimeoutMs;
+    char* end = nullptr;
+    long delay = std::strtol(value, &end, 10);
+    if (*end != '\0' || delay < 0) return kEscapeTimeoutMs;
+    return std::min<long>(delay, kLongestEscapeDelayMs);
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
@@ -57,7 +71,9 @@ TerminalConsole::TerminalConsole(std::unique_ptr<TerminalSignals> signals,
         ThrowIfPrintStopped();
     });
     AddTerminfoKeys(decoder_);
+    decoder_.SetEscapeDelay(EscapeDelayMs());
     decoder_.ExpectReplies(session_->AwaitingReplies());
+    repliesDeadlineMs_ = NowMs() + kRepliesWaitMs;
     RefreshCrashRestore();
     static bool atExitRegistered = false;
     if (!atExitRegistered) atExitRegistered = std::atexit(GiveBackAtExit) == 0;
@@ -70,7 +86,7 @@ TerminalConsole::~TerminalConsole() {
     // The program's last screen reaches the terminal before the terminal is given back.
     if (!lost_) {
         Present();
-        AwaitReplies();
+        AwaitReplies(repliesDeadlineMs_);
     }
     liveSession = nullptr;
     SetCurrent(previous_);
@@ -80,7 +96,7 @@ TerminalConsole::~TerminalConsole() {
 
 // What a crash handler sends depends on the size (the scroll region to reset).
 void TerminalConsole::RefreshCrashRestore() {
-    signals_->SetCrashRestore(session_->OutputFd(), session_->RestoreBytes(),
+    signals_->SetCrashRestore(session_->OutputFd(), session_->GiveBackBytes(),
                               session_->OriginalModes());
 }
 
@@ -103,7 +119,7 @@ void TerminalConsole::HandleSignals() {
     if (events.Ending != 0) {
         // No lp outlives the program.
         printer_.DiscardJob();
-        GiveTerminalBack();
+        GiveTerminalBack(kGiveBackAfterSignalMs);
         TerminalSignals::DieOf(events.Ending);
     }
     if (events.StopRequested) {
@@ -112,7 +128,7 @@ void TerminalConsole::HandleSignals() {
         // Continued after a stop that was not the program's own (SIGSTOP cannot be caught):
         // the terminal was not given back, and whoever had it meanwhile may have changed its
         // modes or its size. It is given back and taken again, as after a stop of its own.
-        GiveTerminalBack();
+        GiveTerminalBack(kGiveBackBoundMs);
         TakeTerminalAgain();
     }
     if (events.Resized) {
@@ -131,16 +147,18 @@ void TerminalConsole::HandleSignals() {
 // came while it was stopped (a shell's kill sends it to a stopped job just before SIGCONT) ends
 // the program now, before it takes the terminal again.
 void TerminalConsole::StopAndContinue() {
-    GiveTerminalBack();
+    GiveTerminalBack(kGiveBackBoundMs);
     signals_->StopProcess();
     SignalEvents meanwhile = signals_->Take();
     if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);
     TakeTerminalAgain();
 }
 
-void TerminalConsole::GiveTerminalBack() {
-    if (!lost_) AwaitReplies();
-    session_->Suspend();
+// The replies and the give-back each get at most boundMs (the replies no longer than their
+// own deadline).
+void TerminalConsole::GiveTerminalBack(int boundMs) {
+    if (!lost_) AwaitReplies(std::min(repliesDeadlineMs_, NowMs() + boundMs));
+    session_->Suspend(boundMs);
 }
 
 // The program's modes, the alternate screen and the terminal's size, read again.
@@ -160,7 +178,7 @@ std::string TerminalConsole::ReadKeyNoWait() {
     // start of a sequence only once its short delay is over, so it is settled here instead of
     // being reported as no key (a keyboard that is being emptied must see it).
     while (!key) {
-        auto deadline = decoder_.Deadline();
+        auto deadline = NextDeadline();
         if (!deadline) break;
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
         key = NextKey();
@@ -185,7 +203,7 @@ std::string TerminalConsole::ReadKeyWaiting() {
         }
         if (auto key = NextKey()) return *key;
         int timeoutMs = -1;
-        if (auto deadline = decoder_.Deadline()) {
+        if (auto deadline = NextDeadline()) {
             timeoutMs = static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1));
         }
         WaitForInput(timeoutMs);
@@ -212,35 +230,18 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
         }
     }
     if (timeoutMs < 0) {
-        std::array<char, 256> bytes;  // only what the read gives is looked at
-        KeyReadResult got =
-            signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
-        switch (got.What) {
-            case KeyRead::Bytes:
-                decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
-                return;
-            case KeyRead::Signalled:
-                return;
-            case KeyRead::NotBlocking:
-                break;
-            case KeyRead::EndOfFile:
-            case KeyRead::Failed:
-                // Nobody is at the terminal (EIO after a hang-up).
-                lost_ = true;
-                throw TerminalLost{};
-        }
+        KeyRead got = ReadTerminal();
+        if (got == KeyRead::Bytes || got == KeyRead::Signalled) return;
+        if (got != KeyRead::NotBlocking) LoseTerminal();
     }
     DescriptorWait::Ready ready;
-    if (!wait_.Wait(timeoutMs, ready)) {
-        lost_ = true;
-        throw TerminalLost{};
-    }
+    if (!wait_.Wait(timeoutMs, ready)) LoseTerminal();
     const std::uint32_t input = 1u << inputNumber_;
     if (ready.Readable & input) {
-        ReadInput();
+        KeyRead got = ReadTerminal();
+        if (got == KeyRead::EndOfFile || got == KeyRead::Failed) LoseTerminal();
     } else if (ready.HungUp & input) {
-        lost_ = true;
-        throw TerminalLost{};
+        LoseTerminal();
     }
 }
 
@@ -248,8 +249,7 @@ void TerminalConsole::WaitForInput(int timeoutMs) {
 void TerminalConsole::ThrowIfTerminalGone() {
     pollfd input{session_->InputFd(), POLLIN, 0};
     if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        lost_ = true;
-        throw TerminalLost{};
+        LoseTerminal();
     }
 }
 
@@ -262,22 +262,40 @@ void TerminalConsole::ThrowIfPrintStopped() {
     }
 }
 
-void TerminalConsole::ReadInput() {
-    std::array<char, 256> bytes{};
-    ssize_t n = read(session_->InputFd(), bytes.data(), bytes.size());
-    if (n > 0) {
-        decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), NowMs());
-        return;
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // End of file or a failing read (EIO after a hang-up): nobody is at the terminal.
+// Nobody is at the terminal (end of file, or EIO after a hang-up): the program is told so, and
+// nothing more is read or drawn.
+void TerminalConsole::LoseTerminal() {
     lost_ = true;
     throw TerminalLost{};
 }
 
+// The one read of the terminal: what comes goes to the key decoder. It waits in the kernel
+// until a byte or a signal comes, unless the terminal is readable already.
+KeyRead TerminalConsole::ReadTerminal() {
+    std::array<char, 256> bytes;  // only what the read gives is looked at
+    KeyReadResult got = signals_->ReadUntilSignal(session_->InputFd(), bytes.data(), bytes.size());
+    if (got.What == KeyRead::Bytes) {
+        decoder_.Feed(std::string_view(bytes.data(), got.Count), NowMs());
+    }
+    return got.What;
+}
+
+// The earliest moment the keys are to be looked at again without a byte coming: the decoder's,
+// or the end of the wait for replies, after which a held ESC is Escape at once.
+std::optional<std::int64_t> TerminalConsole::NextDeadline() const {
+    auto deadline = decoder_.Deadline();
+    if (session_->AwaitingReplies() && deadline) return std::min(*deadline, repliesDeadlineMs_);
+    return deadline;
+}
+
 // The next key; the terminal's replies among the bytes go to the session.
 std::optional<std::string> TerminalConsole::NextKey() {
-    std::optional<std::string> key = decoder_.Next(NowMs());
+    const std::int64_t now = NowMs();
+    if (session_->AwaitingReplies() && now >= repliesDeadlineMs_) {
+        session_->StopAwaitingReplies();
+        decoder_.ExpectReplies(false);
+    }
+    std::optional<std::string> key = decoder_.Next(now);
     bool taken = false;
     for (const std::string& reply : decoder_.TakeReplies()) {
         session_->TakeReply(reply);
@@ -291,21 +309,24 @@ std::optional<std::string> TerminalConsole::NextKey() {
 }
 
 // The answers to the start's questions are waited for before the terminal is given back, so
-// that none reaches the shell. They come within a few milliseconds of the start; a terminal
-// that is slower than kRepliesWait is not waited for longer. Keys typed meanwhile are dropped:
-// they were meant for this program, which is ending.
-void TerminalConsole::AwaitReplies() {
-    const std::int64_t deadline = NowMs() + kRepliesWaitMs;
-    while (session_->AwaitingReplies()) {
-        std::int64_t left = deadline - NowMs();
-        if (left <= 0) break;
-        pollfd input{session_->InputFd(), POLLIN, 0};
-        if (poll(&input, 1, static_cast<int>(left)) <= 0 || !(input.revents & POLLIN)) break;
-        std::array<char, 256> bytes;
-        ssize_t n = read(session_->InputFd(), bytes.data(), bytes.size());
-        if (n <= 0) break;
-        decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)), NowMs());
+// that none reaches the shell and each is used: up to the answer to the device attributes,
+// which comes last, or until deadlineMs (a slow link takes 300 ms and more). Those that came
+// before, behind keys not yet read, are taken first. Keys typed meanwhile are dropped: they
+// were meant for this program, which is ending.
+void TerminalConsole::AwaitReplies(std::int64_t deadlineMs) {
+    while (true) {
         while (NextKey()) {
+        }
+        if (!session_->AwaitingReplies()) return;
+        std::int64_t left = deadlineMs - NowMs();
+        if (left <= 0) return;
+        pollfd input{session_->InputFd(), POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+        if (input.revents & POLLIN) {
+            KeyRead got = ReadTerminal();
+            if (got == KeyRead::EndOfFile || got == KeyRead::Failed) return;
+        } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            return;
         }
     }
 }

@@ -42,15 +42,17 @@ class TerminalConsole : public Console {
  private:
     void HandleSignals();
     void StopAndContinue();
-    void GiveTerminalBack();
+    void GiveTerminalBack(int boundMs);
     void TakeTerminalAgain();
     void WaitForInput(int timeoutMs);
     void ThrowIfTerminalGone();
     void ThrowIfPrintStopped();
-    void ReadInput();
+    [[noreturn]] void LoseTerminal();
+    KeyRead ReadTerminal();
+    std::optional<std::int64_t> NextDeadline() const;
     void RefreshCrashRestore();
     std::optional<std::string> NextKey();
-    void AwaitReplies();
+    void AwaitReplies(std::int64_t deadlineMs);
 
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<TerminalSession> session_;
@@ -63,7 +65,7 @@ class TerminalConsole : public Console {
     bool frameSent_ = false;  // since the last wait
     static constexpr std::chrono::microseconds kGiveUpEvery{200};
     std::chrono::steady_clock::time_point lastGiveUp_{};
-    static constexpr std::int64_t kRepliesWaitMs = 250;
+    std::int64_t repliesDeadlineMs_ = 0;  // the replies to the start's questions are given up then
     // The key wait's descriptors: the terminal and the signals' wake pipe.
     DescriptorWait wait_;
     int inputNumber_ = -1;

@@ -11,21 +11,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/quoted_name.h"
 #include "console/terminal/common/terminal_families.h"
 #include "console/terminal/output/attributes.h"
+#include "console/terminal/output/terminal_writer.h"
 
 namespace console {
 namespace {
 
 constexpr std::string_view kAlternateScrollOn = "\x1b[?1007h";
 constexpr std::string_view kAlternateScrollOff = "\x1b[?1007l";
+// DEC private modes asked about (DECRQM): the cursor's blinking and alternate scroll.
+constexpr int kBlinkMode = 12;
+constexpr int kAlternateScrollMode = 1007;
 constexpr const char* kStandardCursorStyle = "\x1b[%p1%d q";
 // The cursor style the user configured in the terminal (DECSCUSR 0).
 constexpr std::string_view kDefaultCursorStyle = "\x1b[0 q";
-// The cursor style (DECRQSS for DECSCUSR) and whether the cursor blinks (DECRQM for mode
-// 12), then the primary device attributes, which every terminal answers, and answers after
-// the questions before it: its answer says that whatever else is coming has come.
-constexpr std::string_view kCursorQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
+// The cursor style (DECRQSS for DECSCUSR) and whether the cursor blinks (DECRQM for mode 12);
+// whether the wheel sends arrow keys (DECRQM for mode 1007); then the primary device
+// attributes, which every terminal answers, and answers after the questions before it: its
+// answer says that whatever else is coming has come.
+constexpr std::string_view kCursorQuestions = "\x1bP$q q\x1b\\\x1b[?12$p";
+constexpr std::string_view kAlternateScrollQuestion = "\x1b[?1007$p";
+constexpr std::string_view kDeviceAttributesQuestion = "\x1b[c";
+// How long the take-over's and the bell's bytes may wait for a terminal that takes nothing.
+constexpr int kSendBoundMs = 2000;
 constexpr std::string_view kBlinkOn = "\x1b[?12h";
 constexpr std::string_view kBlinkOff = "\x1b[?12l";
 
@@ -41,16 +51,6 @@ bool NoColorRequested() {
 bool LocaleIsUtf8() {
     std::setlocale(LC_CTYPE, "");
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
-// Writes bytes to the descriptor, all of them or as many as a terminal that is going away takes.
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone; nothing more can reach it
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 std::optional<int> NumberAt(std::string_view text) {
@@ -85,6 +85,12 @@ bool TerminalSession::Start(std::string& whyNot) {
         whyNot = "TERM is not set, so the terminal type is unknown";
         return false;
     }
+    // No terminal type has control characters in its name; the name is not sent raw to the
+    // terminal in the message either.
+    if (HasControlCharacters(term)) {
+        whyNot = "the terminal type " + QuotedName(term) + " is not known to terminfo";
+        return false;
+    }
     if (!LoadTerminalDescription(term, options_.OutputFd, whyNot)) return false;
     if (!CanBeDriven(term, whyNot)) {
         UnloadTerminalDescription();
@@ -96,7 +102,7 @@ bool TerminalSession::Start(std::string& whyNot) {
     SetModes();
     SetUpColors();
     UpdateSize();
-    alternateScroll_ = KnowsAlternateScroll(term);
+    knowsAlternateScroll_ = KnowsAlternateScroll(term);
     setup_.HideCursor = CapabilityBytes("civis");
     setup_.ShowCursor = CapabilityBytes("cnorm");
     setup_.PrivateModes = setup_.HideCursor.starts_with("\x1b[?");
@@ -105,9 +111,11 @@ bool TerminalSession::Start(std::string& whyNot) {
     if (style) setup_.CursorStyleFormat = *style;
     // Only a terminal on both sides can answer; output to a file (measurements) is asked
     // nothing.
-    asksCursorStyle_ = style && isatty(options_.InputFd) && isatty(options_.OutputFd);
+    const bool canAnswer = isatty(options_.InputFd) && isatty(options_.OutputFd);
+    asksCursorStyle_ = style && canAnswer;
+    asksAlternateScroll_ = knowsAlternateScroll_ && canAnswer;
     EnterModes();
-    AskCursorStyle();
+    AskQuestions();
     return true;
 }
 
@@ -121,7 +129,8 @@ bool TerminalSession::CanBeDriven(const std::string& term, std::string& whyNot) 
         lacks = "cannot clear its screen (terminfo gives it no clear)";
     }
     if (lacks.empty()) return true;
-    whyNot = "the terminal type '" + term + "' " + lacks + ", so it cannot show a full screen";
+    whyNot =
+        "the terminal type " + QuotedName(term) + " " + lacks + ", so it cannot show a full screen";
     return false;
 }
 
@@ -169,24 +178,46 @@ void TerminalSession::UpdateSize() {
 }
 
 // The alternate screen, the line-drawing set made ready, the keypad's application mode, the
-// cursor hidden and the wheel as arrow keys. The first frame clears the screen.
+// cursor hidden and, once the terminal has said it was off, the wheel as arrow keys. The first
+// frame resets the scroll region and clears the screen.
 void TerminalSession::EnterModes() {
     std::string bytes = CapabilityBytes("smcup");
     if (!setup_.Unicode) bytes += CapabilityBytes("enacs");
     bytes += CapabilityBytes("smkx");
     bytes += setup_.HideCursor;
-    if (alternateScroll_) bytes += kAlternateScrollOn;
+    if (alternateScrollSet_) bytes += kAlternateScrollOn;
     Send(bytes);
 }
 
-void TerminalSession::AskCursorStyle() {
-    if (!asksCursorStyle_) return;
-    Send(kCursorQuestions);
+void TerminalSession::AskQuestions() {
+    if (!asksCursorStyle_ && !asksAlternateScroll_) return;
+    std::string questions;
+    if (asksCursorStyle_) questions += kCursorQuestions;
+    if (asksAlternateScroll_) questions += kAlternateScrollQuestion;
+    questions += kDeviceAttributesQuestion;
+    Send(questions);
     awaitingReplies_ = true;
 }
 
+void TerminalSession::StopAwaitingReplies() { awaitingReplies_ = false; }
+
+// The wheel is made to send arrow keys only where the terminal said the mode was off (2), so
+// that the end can turn it off again; where it was on (1), it stays as it is. Where nothing
+// was said (no answer, 0 not known, 3 and 4 fixed), the mode is left alone: its state is
+// unknown, and the program leaves the terminal as it would have been without it.
+void TerminalSession::TakeModeReport(int mode, int state) {
+    if (mode == kBlinkMode && (state == 1 || state == 2)) report_.Blinking = state == 1;
+    if (mode == kAlternateScrollMode && (state == 1 || state == 2)) {
+        report_.AlternateScroll = state == 1;
+        if (state == 2 && !alternateScrollSet_) {
+            alternateScrollSet_ = true;
+            if (!suspended_) Send(kAlternateScrollOn);
+        }
+    }
+}
+
 // DCS 1 $ r <style> SP q ST for the style (some terminals put 0 for a valid answer, as the
-// first DEC terminals did), CSI ? 12 ; <state> $ y for blinking (1 set, 2 reset; 0, 3 and 4
+// first DEC terminals did), CSI ? <mode> ; <state> $ y for a mode (1 set, 2 reset; 0, 3 and 4
 // tell nothing that can be given back), CSI ? ... c for the device attributes.
 void TerminalSession::TakeReply(std::string_view reply) {
     if (reply.starts_with("\x1bP") && reply.ends_with(" q\x1b\\") && reply.size() > 8) {
@@ -196,9 +227,13 @@ void TerminalSession::TakeReply(std::string_view reply) {
                 report_.Style = *style;
             }
         }
-    } else if (reply.starts_with("\x1b[?12;") && reply.ends_with("$y")) {
-        auto state = NumberAt(reply.substr(6, reply.size() - 8));
-        if (state == 1 || state == 2) report_.Blinking = *state == 1;
+    } else if (reply.starts_with("\x1b[?") && reply.ends_with("$y")) {
+        std::string_view body = reply.substr(3, reply.size() - 5);  // "12;2"
+        auto separator = body.find(';');
+        if (separator == std::string_view::npos) return;
+        auto mode = NumberAt(body.substr(0, separator));
+        auto state = NumberAt(body.substr(separator + 1));
+        if (mode && state) TakeModeReport(*mode, *state);
     } else if (reply.starts_with("\x1b[?") && reply.ends_with('c')) {
         awaitingReplies_ = false;
     }
@@ -215,7 +250,7 @@ std::string TerminalSession::GiveBackBytes() const {
     if (!setup_.Unicode) bytes += CapabilityBytes("rmacs");
     bytes += CapabilityBytes("csr", 0, rows_ - 1);
     bytes += CapabilityBytes("clear");
-    if (alternateScroll_) bytes += kAlternateScrollOff;
+    if (alternateScrollSet_) bytes += kAlternateScrollOff;
     bytes += CapabilityBytes("rmkx");
     bytes += CapabilityBytes("rmcup");
     // The cursor is shown on the main screen: a terminal that keeps one saved cursor for both
@@ -231,14 +266,17 @@ std::string TerminalSession::GiveBackBytes() const {
     return bytes;
 }
 
-void TerminalSession::GiveBack() {
-    Send(GiveBackBytes());
-    if (haveModes_) tcsetattr(options_.InputFd, TCSADRAIN, &original_);
+// The modes go back at once, not once the output has drained (TCSADRAIN): a terminal that
+// takes nothing would keep the program waiting there. Its output was already processed as it
+// was written, so nothing sent changes meaning.
+void TerminalSession::GiveBack(int boundMs) {
+    WriteToTerminal(options_.OutputFd, GiveBackBytes(), {boundMs, false});
+    if (haveModes_) tcsetattr(options_.InputFd, TCSANOW, &original_);
 }
 
-void TerminalSession::Suspend() {
+void TerminalSession::Suspend(int boundMs) {
     if (suspended_ || !started_) return;
-    GiveBack();
+    GiveBack(boundMs);
     suspended_ = true;
 }
 
@@ -246,24 +284,24 @@ void TerminalSession::Resume() {
     if (!suspended_) return;
     if (haveModes_) tcgetattr(options_.InputFd, &original_);
     SetModes();
+    UpdateSize();
     EnterModes();
     suspended_ = false;
-    UpdateSize();
 }
 
 TerminalSession::~TerminalSession() {
     if (!started_) return;
-    if (!suspended_) GiveBack();
+    if (!suspended_) GiveBack(kGiveBackBoundMs);
     UnloadTerminalDescription();
 }
-
-std::string TerminalSession::RestoreBytes() const { return GiveBackBytes(); }
 
 void TerminalSession::Bell() {
     std::string bell = CapabilityBytes("bel");
     Send(bell.empty() ? std::string_view("\a") : std::string_view(bell));
 }
 
-void TerminalSession::Send(std::string_view bytes) const { WriteAll(options_.OutputFd, bytes); }
+void TerminalSession::Send(std::string_view bytes) const {
+    WriteToTerminal(options_.OutputFd, bytes, {kSendBoundMs, false});
+}
 
 }  // namespace console

@@ -1,7 +1,8 @@
 // Owns the terminal while the program runs: its description (terminfo), the terminal modes
 // found at start and the ones the program uses, and the modes it sends (the alternate screen,
 // the keypad's application mode, the hidden cursor, the wheel as arrow keys). It asks the
-// terminal at start for its cursor style and blinking, and gives them back at the end. Every
+// terminal at start for its cursor style and blinking and for the wheel's mode, and gives them
+// back at the end. Every
 // change is undone when the session ends, and also for a stop (SIGTSTP) until the program is
 // continued; the screen is left blank in the terminal's own colours, the cursor at the top
 // left, where a terminal without an alternate screen then shows the prompt.
@@ -31,9 +32,16 @@ struct TerminalOptions {
 
 // The questions asked of the terminal at start, and the answers that came.
 struct CursorReport {
-    std::optional<int> Style;      // DECSCUSR's parameter, as the terminal reported it
-    std::optional<bool> Blinking;  // mode 12 set or reset
+    std::optional<int> Style;             // DECSCUSR's parameter, as the terminal reported it
+    std::optional<bool> Blinking;         // mode 12 set or reset
+    std::optional<bool> AlternateScroll;  // mode 1007 set or reset before the program set it
 };
+
+// How long the give-back's bytes may wait for a terminal that takes nothing: at the end, and
+// after an ending signal, which must end the program within a second with the replies waited
+// for too.
+inline constexpr int kGiveBackBoundMs = 2000;
+inline constexpr int kGiveBackAfterSignalMs = 500;
 
 class TerminalSession {
  public:
@@ -45,8 +53,9 @@ class TerminalSession {
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Gives the terminal back as it was found, and takes it again.
-    void Suspend();
+    // Gives the terminal back as it was found, waiting at most boundMs for it, and takes it
+    // again.
+    void Suspend(int boundMs = kGiveBackBoundMs);
     void Resume();
     // Asks the terminal for its size.
     void UpdateSize();
@@ -62,12 +71,15 @@ class TerminalSession {
     // The answers to the start's questions are still to come: the terminal's reply to the
     // device attributes request, which it answers after the others, has not been seen.
     bool AwaitingReplies() const { return awaitingReplies_; }
+    // The replies are waited for no more (they did not come in time).
+    void StopAwaitingReplies();
     // A reply the terminal sent (taken from the keys by the key decoder).
     void TakeReply(std::string_view reply);
     const CursorReport& Report() const { return report_; }
 
-    // What undoes the session from a crash handler: bytes for the output and the modes.
-    std::string RestoreBytes() const;
+    // What gives the terminal back: bytes for the output (also prepared for a crash handler)
+    // and the modes.
+    std::string GiveBackBytes() const;
     const termios* OriginalModes() const { return haveModes_ ? &original_ : nullptr; }
 
     void Bell();
@@ -78,17 +90,19 @@ class TerminalSession {
     void SetModes();
     void SetUpColors();
     void EnterModes();
-    void AskCursorStyle();
-    std::string GiveBackBytes() const;
-    void GiveBack();
+    void AskQuestions();
+    void TakeModeReport(int mode, int state);
+    void GiveBack(int boundMs);
     void Send(std::string_view bytes) const;
 
     TerminalOptions options_;
     bool started_ = false;
     termios original_{};
     bool haveModes_ = false;
-    bool alternateScroll_ = false;  // the wheel sends Up and Down on the alternate screen
+    bool knowsAlternateScroll_ = false;  // the wheel can send Up and Down on the alternate screen
+    bool alternateScrollSet_ = false;    // the program turned that on
     bool asksCursorStyle_ = false;
+    bool asksAlternateScroll_ = false;
     bool awaitingReplies_ = false;
     CursorReport report_;
     RendererSetup setup_;

@@ -1,6 +1,6 @@
 // Signal handlers of the terminal console. Everything a handler touches is a lock-free atomic
-// or a fixed buffer prepared before the handler can run; it calls only write(), fcntl(),
-// gettid(), tgkill(), tcsetattr() and raise().
+// or a fixed buffer prepared before the handler can run; it calls only write(), poll(),
+// fcntl(), clock_gettime(), gettid(), tgkill(), tcsetattr() and raise().
 #include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
@@ -15,12 +15,24 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/terminal/output/terminal_writer.h"
+
 namespace console {
 namespace {
 
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Every signal whose default action ends the process, but the crash signals below and SIGKILL,
+// which cannot be caught: the real-time signals are added to them at run time. (SIGCHLD,
+// SIGWINCH and SIGURG are ignored by default, SIGCONT continues, the stop signals stop.)
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                       SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+                                       SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Signals that a fault of the program's own raises (SIGSYS from a system call a filter
+// forbids, SIGTRAP from a breakpoint): its state cannot be trusted, so the handler gives the
+// terminal back by itself, with what was prepared for it.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP};
 constexpr std::array kFlagSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// The crash handler's bytes get this long in all on a terminal that takes nothing.
+constexpr int kCrashWriteBoundMs = 500;
 // Passes a signal taken on another thread to the one that reads the keys. Ignored by default,
 // and nothing else of the program uses it.
 constexpr int kPassOnSignal = SIGURG;
@@ -57,7 +69,8 @@ struct SavedAction {
     int Signal;
     struct sigaction Action;
 };
-std::array<SavedAction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size() + 1>
+// Room for the fixed ones, the pass-on signal and the real-time signals (32 on Linux).
+std::array<SavedAction, kEndingSignals.size() + kCrashSignals.size() + kFlagSignals.size() + 40>
     saved;
 std::size_t savedCount = 0;
 
@@ -100,6 +113,7 @@ void Wake() {
 
 void OnEnding(int signal) {
     pendingEnding.store(signal);
+    InterruptTerminalWrite();
     Wake();
 }
 
@@ -110,14 +124,11 @@ void OnFlag(int signal) {
     Wake();
 }
 
+bool EndingPending() { return pendingEnding.load() != 0; }
+
 void OnCrash(int signal) {
     if (crashReady.load()) {
-        std::size_t done = 0;
-        // A terminal may take a long string in pieces; a few tries are enough.
-        for (int tries = 0; tries < 8 && done < crashLength; ++tries) {
-            ssize_t n = write(crashFd, crashBytes.data() + done, crashLength - done);
-            if (n > 0) done += static_cast<std::size_t>(n);
-        }
+        WriteToTerminal(crashFd, crashBytes.data(), crashLength, {kCrashWriteBoundMs, false});
         if (crashHasModes) tcsetattr(crashFd, TCSANOW, &crashModes);
     }
     // SA_RESETHAND has already put the default action back; SA_NODEFER lets it act now.
@@ -163,14 +174,19 @@ TerminalSignals::TerminalSignals() {
     savedCount = 0;
     // SA_RESTART: the rest of the program (file reads, the spooler's pipe) never sees EINTR.
     for (int signal : kEndingSignals) Install(signal, OnEnding, SA_RESTART, true);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && savedCount < saved.size(); ++signal) {
+        Install(signal, OnEnding, SA_RESTART, true);
+    }
     Install(SIGWINCH, OnFlag, SA_RESTART, false);
     Install(SIGTSTP, OnFlag, SA_RESTART, true);
     Install(SIGCONT, OnFlag, SA_RESTART, false);
     Install(kPassOnSignal, OnPassedOn, SA_RESTART, false);
     for (int signal : kCrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER, false);
+    SetEndingCheck(EndingPending);
 }
 
 TerminalSignals::~TerminalSignals() {
+    SetEndingCheck(nullptr);
     crashReady = false;
     for (std::size_t i = savedCount; i-- > 0;) {
         sigaction(saved[i].Signal, &saved[i].Action, nullptr);

@@ -1,9 +1,12 @@
-// The signals that concern the terminal. Ending signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-// a resize (SIGWINCH), a stop request (SIGTSTP) and a continue (SIGCONT) only set a flag, write
-// a byte to a pipe that the key wait watches and end a blocking read of the keys; the console
-// acts on them at its next key read or screen update. A crash (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-// SIGABRT) gives the terminal back from inside the handler, with a restore string and terminal
-// modes prepared in advance, and then dies of the same signal.
+// The signals that concern the terminal. Every signal whose default ends the process (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, the user's, the timers', the resource limits', SIGPIPE, SIGIO,
+// SIGPWR, SIGSTKFLT and the real-time signals), a resize (SIGWINCH), a stop request (SIGTSTP)
+// and a continue (SIGCONT) only set a flag, write a byte to a pipe that the key wait watches
+// and end a blocking read of the keys; the console acts on them at its next key read or screen
+// update, and a frame that waits for the terminal gives up for an ending one. A crash (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) gives the terminal back from inside the
+// handler, with a restore string and terminal modes prepared in advance, and then dies of the
+// same signal.
 #pragma once
 
 #include <termios.h>

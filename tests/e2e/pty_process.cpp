@@ -178,6 +178,17 @@ termios PtyProcess::Modes() const {
 
 void PtyProcess::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
 
+void PtyProcess::SetNonBlocking(bool on) {
+    int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+}
+
+int PtyProcess::UnreadOutput() const {
+    int count = 0;
+    if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0) return 0;
+    return count;
+}
+
 std::string PtyProcess::TakeUnreadInput() {
     termios saved = Modes();
     termios raw = saved;

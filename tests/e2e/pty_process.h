@@ -68,6 +68,11 @@ class PtyProcess {
     void SetModes(const termios& modes);
     // Takes the bytes typed into the pty that nobody has read (call it once the child is gone).
     std::string TakeUnreadInput();
+    // Makes the child's terminal non-blocking or blocking again, as another program sharing its
+    // open file description may leave it.
+    void SetNonBlocking(bool on);
+    // How many bytes of the child's output wait unread on the terminal's side.
+    int UnreadOutput() const;
 
  private:
     int master_ = -1;

@@ -82,6 +82,11 @@ class TerminalSession {
     void SetModes(const termios& modes) { process_.SetModes(modes); }
     const termios& InitialModes() const { return process_.InitialModes(); }
     std::string TakeUnreadInput() { return process_.TakeUnreadInput(); }
+    // A terminal that stops reading (a stalled link): whether the child has ended, looked at
+    // without reading its output, and how much of that output waits unread.
+    std::optional<ExitState> EndedWithoutReading() { return process_.Poll(); }
+    int UnreadOutput() const { return process_.UnreadOutput(); }
+    void SetNonBlocking(bool on) { process_.SetNonBlocking(on); }
 
     // The screen, the colours and how the child stands, for failure messages.
     std::string Dump();

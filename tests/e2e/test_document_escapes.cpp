@@ -114,8 +114,9 @@ std::string AsciiMisplaced(const VtermScreen& screen, const std::vector<std::str
 }
 
 // The questions the program asks of an xterm at its start (its cursor style, whether the
-// cursor blinks, and the device attributes after them): its own, not the document's.
-constexpr std::string_view kProgramsQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[c";
+// cursor blinks, the wheel's mode, and the device attributes after them): its own, not the
+// document's.
+constexpr std::string_view kProgramsQuestions = "\x1bP$q q\x1b\\\x1b[?12$p\x1b[?1007$p\x1b[c";
 
 std::string CommandsInStream(std::string_view stream) {
     std::string raw(stream);

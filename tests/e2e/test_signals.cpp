@@ -56,6 +56,49 @@ INSTANTIATE_TEST_SUITE_P(Everywhere, EndingSignals,
                                     std::get<1>(test.param).Name;
                          });
 
+// Every other signal whose default action ends a process: the timers', the resource limits'
+// (SIGXCPU from ulimit -t, SIGXFSZ), the user's, a broken pipe, I/O, power, a system call a
+// filter forbids, a trap, and the real-time signals, first, middle and last. (SIGCHLD, SIGWINCH,
+// SIGURG and SIGCONT end nothing.)
+struct OtherEnding {
+    const char* Name;
+    int Signal;  // for the real-time ones: the offset from SIGRTMIN, counted below
+    bool RealTime = false;
+};
+
+constexpr OtherEnding kOtherEndings[] = {
+    {"Sigusr1", SIGUSR1},   {"Sigusr2", SIGUSR2},     {"Sigpipe", SIGPIPE},
+    {"Sigalrm", SIGALRM},   {"Sigvtalrm", SIGVTALRM}, {"Sigprof", SIGPROF},
+    {"Sigxcpu", SIGXCPU},   {"Sigxfsz", SIGXFSZ},     {"Sigio", SIGIO},
+    {"Sigpwr", SIGPWR},     {"Sigstkflt", SIGSTKFLT}, {"Sigsys", SIGSYS},
+    {"Sigtrap", SIGTRAP},   {"Sigrtmin", 0, true},    {"Sigrtmin5", 5, true},
+    {"Sigrtmax", -1, true},
+};
+
+int SignalOf(const OtherEnding& ending) {
+    if (!ending.RealTime) return ending.Signal;
+    return ending.Signal < 0 ? SIGRTMAX : SIGRTMIN + ending.Signal;
+}
+
+class OtherEndingSignals : public ::testing::TestWithParam<std::tuple<Moment, OtherEnding>> {};
+
+TEST_P(OtherEndingSignals, DieOfTheSignalWithTheTerminalGivenBack) {
+    auto [moment, ending] = GetParam();
+    WaitingRun run(moment, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""});
+    TerminalSession& s = run.Session();
+    ASSERT_EQ(run.Reach(), "") << s.Dump();
+    s.SendSignal(SignalOf(ending));
+    EXPECT_EQ(DiedOfAndGaveBack(s, SignalOf(ending)), "") << s.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewerAndSearch, OtherEndingSignals,
+                         ::testing::Combine(::testing::Values(Moment::Viewer, Moment::SearchPrompt),
+                                            ::testing::ValuesIn(kOtherEndings)),
+                         [](const auto& test) {
+                             return std::string(MomentName(std::get<0>(test.param))) +
+                                    std::get<1>(test.param).Name;
+                         });
+
 // A crash is sent with kill: the handler that catches a real fault is the one that runs, and
 // the program needs no way to crash on request.
 struct Crash {
@@ -129,6 +172,8 @@ constexpr IgnoredSignal kIgnoredSignals[] = {
     {"CtrlC", "INT", SIGINT, "\x03"},           {"Sigquit", "QUIT", SIGQUIT, nullptr},
     {"CtrlBackslash", "QUIT", SIGQUIT, "\x1c"}, {"Sigterm", "TERM", SIGTERM, nullptr},
     {"Sigtstp", "TSTP", SIGTSTP, nullptr},      {"CtrlZ", "TSTP", SIGTSTP, "\x1a"},
+    {"Sigusr1", "USR1", SIGUSR1, nullptr},      {"Sigpipe", "PIPE", SIGPIPE, nullptr},
+    {"Sigalrm", "ALRM", SIGALRM, nullptr},
 };
 
 void PrintTo(const IgnoredSignal& ignored, std::ostream* out) { *out << ignored.Name; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/manual_program.h"
@@ -47,24 +48,44 @@ std::string NotBlank(const VtermScreen& screen) {
     return {};
 }
 
+// A type the program refuses, as its message names it: in quotes, its control characters
+// written out (a TERM that holds a clear and a title is no command to the terminal).
 TEST(TerminalKinds, ATerminalThatCannotBeDrivenIsRefusedInOneLine) {
     struct Case {
-        const char* Term;
+        std::string Term;
+        std::string Named;
         const char* Reason;
     };
-    for (const Case& c : {Case{"dumb", "cannot move its cursor"},
-                          Case{"no-such-terminal", "not known to terminfo"}}) {
-        SCOPED_TRACE(c.Term);
+    const Case cases[] = {
+        {"dumb", "'dumb'", "cannot move its cursor"},
+        {"no-such-terminal", "'no-such-terminal'", "not known to terminfo"},
+        // A description of our own, compiled below: a cursor that moves, no clear.
+        {"moves-no-clear", "'moves-no-clear'", "cannot clear its screen"},
+        {"xterm\n\x1b[2J\x1b]0;pwned\a", "'xterm\\x0a\\x1b[2J\\x1b]0;pwned\\x07'",
+         "not known to terminfo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
-        TerminalSession session(sandbox, ManualOptions(c.Term));
+        const std::string terminfo = sandbox.WorkDirectory().string() + "/terminfo";
+        sandbox.Write("moves-no-clear.src",
+                      "moves-no-clear|a cursor that moves and a screen that is never cleared,\n"
+                      "\tcols#80, lines#25, cup=\\E[%i%p1%d;%p2%dH,\n");
+        const std::string compile = "tic -x -o '" + terminfo + "' '" +
+                                    sandbox.WorkDirectory().string() + "/moves-no-clear.src'";
+        ASSERT_EQ(std::system(compile.c_str()), 0);
+        SessionOptions options = ManualOptions(c.Term);
+        options.ExtraEnvironment = {"TERMINFO=" + terminfo};
+        TerminalSession session(sandbox, options);
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit) << session.Dump();
         EXPECT_TRUE(exit->Exited && exit->Code == 1) << exit->Describe();
         const std::string& said = session.RawOutput();
         EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+        EXPECT_EQ(said.find('\a'), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_NE(said.find(std::string("'") + c.Term + "'"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.Named), std::string::npos) << said;
         EXPECT_NE(said.find(c.Reason), std::string::npos) << said;
     }
 }

@@ -12,6 +12,7 @@
 // garbage gives is still a well-formed key. Reads stay in bounds (AddressSanitizer).
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -105,10 +106,15 @@ std::vector<KnownSequence> MakeKnownSequences() {
         // The terminal's own sequences (st's Delete and Insert), added to the decoder below.
         {"\x1b[P", ExtendedKey(scan::kDelete)},
         {"\x1b[4h", ExtendedKey(scan::kInsert)},
-        // Dropped whole: Alt with a cursor key, focus events, bracketed paste markers, a
+        {"\x1b[1;3A", ExtendedKey(152)},  // Alt+Up, the PC's own code
+        // Dropped whole: strings the terminal sends, focus events, bracketed paste markers, a
         // cursor position report, mouse reports (SGR and X10), unknown keys, Alt with a
         // control character.
-        {"\x1b[1;3A", ""},
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\", ""},
+        {"\x1b]0;title\a", ""},
+        {"\x1bP>|P1\x1b\\", ""},
+        {"\x1b_Gi=1\x1b\\", ""},
+        {"\x1b]2;\x18", ""},
         {"\x1b[I", ""},
         {"\x1b[O", ""},
         {"\x1b[200~", ""},
@@ -223,6 +229,8 @@ class DecoderRun {
             return;
         }
         auto latin1 = input_.ConsumeIntegralInRange<unsigned char>(0x80, 0xFF);
+        // The 8-bit DCS, SOS, OSC, PM and APC begin strings, which take what follows.
+        if (latin1 == 0x90 || latin1 == 0x98 || (latin1 >= 0x9D && latin1 <= 0x9F)) latin1 = 0x80;
         auto byte = latin1 < 0xA0 ? std::nullopt : Cp437HighByte(latin1);
         Clean(std::string(1, static_cast<char>(latin1)),
               byte ? std::string(1, static_cast<char>(*byte)) : "");
@@ -275,8 +283,10 @@ class DecoderRun {
         expected_.clear();
     }
 
+    // Long enough for a lone ESC to be Escape and for a string that lost its end to be given up.
     void Pause() {
-        now_ += console::kEscapeTimeoutMs + input_.ConsumeIntegralInRange<std::int64_t>(0, 100);
+        now_ += std::max(console::kEscapeTimeoutMs, console::kStringPauseMs) +
+                input_.ConsumeIntegralInRange<std::int64_t>(0, 100);
     }
 
     std::vector<std::string> Drain() {

@@ -2,6 +2,8 @@
 // complete sequences to the key table.
 #include "console/terminal/input/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/charset/cp437.h"
 #include "console/console.h"
 #include "console/terminal/input/terminal_key_table.h"
@@ -12,8 +14,26 @@ namespace {
 constexpr char kEsc = '\x1b';
 // Longer sequences than this are no key: they are skipped to their end and dropped.
 constexpr std::size_t kLongestSequence = 32;
-// A reply in a device control string longer than this is none the console asked for.
-constexpr std::size_t kLongestControlString = 256;
+
+// The 8-bit introducers of the strings (DCS, SOS, OSC, PM, APC), as their 7-bit second bytes.
+char SevenBitIntroducer(unsigned char c) {
+    switch (c) {
+        case 0x90:
+            return 'P';
+        case 0x98:
+            return 'X';
+        case 0x9D:
+            return ']';
+        case 0x9E:
+            return '^';
+        case 0x9F:
+            return '_';
+        default:
+            return '\0';
+    }
+}
+
+bool IsStringIntroducer(char c) { return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X'; }
 
 bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
@@ -29,10 +49,10 @@ std::string PlainKey(unsigned char c) {
 }  // namespace
 
 struct KeyDecoder::Step {
-    enum class Kind { Key, Drop, NeedMore, Overlong, Reply };
+    enum class Kind { Key, Drop, NeedMore, Overlong, Reply, ControlString };
     Kind What = Kind::NeedMore;
     std::size_t Length = 0;
-    std::string Key;
+    std::string Key;  // for a String: its introducer's 7-bit second byte
 
     static Step MakeKey(std::size_t length, std::string key) {
         return {Kind::Key, length, std::move(key)};
@@ -43,6 +63,9 @@ struct KeyDecoder::Step {
     }
     static Step More() { return {}; }
     static Step Reply(std::size_t length) { return {Kind::Reply, length, {}}; }
+    static Step StartString(std::size_t length, char introducer) {
+        return {Kind::ControlString, length, std::string(1, introducer)};
+    }
 };
 
 KeyDecoder::KeyDecoder(InputEncoding encoding) : encoding_(encoding) {}
@@ -56,38 +79,104 @@ void KeyDecoder::AddSequence(std::string bytes, std::string key) {
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
-    // A pause ends an overlong sequence that never finished, so the next key is not lost.
-    if (discarding_ && nowMs - lastFeedMs_ >= kEscapeTimeoutMs) discarding_ = false;
+    // A pause ends an overlong sequence or a string that never finished, so the next key is
+    // not lost. (An ESC held back after the string's bytes goes with it.)
+    if (discarding_ && nowMs - lastFeedMs_ >= escapeDelayMs_) discarding_ = false;
+    if (string_.Active() && nowMs - lastFeedMs_ >= StringPauseMs()) {
+        string_.GiveUp();
+        buffer_.clear();
+    }
     buffer_.append(bytes);
     lastFeedMs_ = nowMs;
+    Parse(false);
 }
 
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
+    if (!keys_.empty()) return lastFeedMs_;
     if (buffer_.empty()) return std::nullopt;
     return lastFeedMs_ + HoldMs();
 }
 
-// A reply comes in one piece from a terminal nearby, but over a slow line it may come in
-// several, further apart than the bytes of a key.
+// A lone ESC waits longer while replies are awaited: a reply over a slow line may come in
+// several pieces, further apart than the bytes of a key.
 std::int64_t KeyDecoder::HoldMs() const {
-    return expectingReplies_ && buffer_.starts_with("\x1bP") ? kReplyTimeoutMs : kEscapeTimeoutMs;
+    if (string_.Active()) return StringPauseMs();
+    return expectingReplies_ ? kRepliesWaitMs : escapeDelayMs_;
+}
+
+std::int64_t KeyDecoder::StringPauseMs() const {
+    return std::max(string_.Keeping() ? kReplyPauseMs : kStringPauseMs, escapeDelayMs_);
 }
 
 std::optional<std::string> KeyDecoder::Next(std::int64_t nowMs) {
-    bool timedOut = nowMs - lastFeedMs_ >= HoldMs();
-    while (true) {
-        if (discarding_) SkipOverlong();
-        if (buffer_.empty()) return std::nullopt;
+    if (keys_.empty() && !buffer_.empty() && nowMs - lastFeedMs_ >= HoldMs()) Parse(true);
+    if (keys_.empty()) return std::nullopt;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+// Decodes what has come: complete keys are queued, replies set aside, strings taken; an
+// unfinished sequence stays in the buffer until more comes or (timedOut) its time is up.
+void KeyDecoder::Parse(bool timedOut) {
+    while (!buffer_.empty()) {
+        if (discarding_) {
+            SkipOverlong();
+            continue;
+        }
+        if (string_.Active()) {
+            if (!TakeString(timedOut)) return;
+            continue;
+        }
         Step step = ParseFront(timedOut);
         if (step.What == Step::Kind::NeedMore) {
-            if (!timedOut) return std::nullopt;
+            if (!timedOut) return;
             step = ResolveTimedOut();
         }
-        if (step.What == Step::Kind::Overlong) discarding_ = true;
-        if (step.What == Step::Kind::Reply) replies_.push_back(buffer_.substr(0, step.Length));
-        buffer_.erase(0, step.Length);
-        if (step.What == Step::Kind::Key) return step.Key;
+        Apply(step);
     }
+}
+
+void KeyDecoder::Apply(const Step& step) {
+    switch (step.What) {
+        case Step::Kind::Key:
+            keys_.push_back(step.Key);
+            break;
+        case Step::Kind::Overlong:
+            discarding_ = true;
+            break;
+        case Step::Kind::Reply:
+            replies_.push_back(buffer_.substr(0, step.Length));
+            if (buffer_[step.Length - 1] == 'c') expectingReplies_ = false;  // the last one
+            break;
+        case Step::Kind::ControlString: {
+            bool dcs = step.Key[0] == 'P';
+            string_.Begin(step.Key[0] == ']', dcs && expectingReplies_,
+                          encoding_ == InputEncoding::Utf8);
+            break;
+        }
+        case Step::Kind::Drop:
+        case Step::Kind::NeedMore:
+            break;
+    }
+    buffer_.erase(0, step.Length);
+}
+
+// The string's bytes that have come; false while it waits for more. A device control string
+// kept whole is a reply, given on in its 7-bit form.
+bool KeyDecoder::TakeString(bool timedOut) {
+    buffer_.erase(0, string_.Take(buffer_));
+    if (!string_.Active()) {
+        if (string_.EndedWithTerminator() && !string_.Kept().empty()) {
+            replies_.push_back("\x1bP" + string_.Kept() + "\x1b\\");
+        }
+        return true;
+    }
+    if (buffer_.empty() || !timedOut) return false;
+    // An ESC whose next byte never came: the string is given up, and the ESC with it.
+    string_.GiveUp();
+    buffer_.erase(0, 1);
+    return true;
 }
 
 // Drops the rest of an overlong sequence: its parameter bytes and its final byte. Any other
@@ -114,6 +203,9 @@ KeyDecoder::Step KeyDecoder::ParseFront(bool timedOut) const {
     auto c = static_cast<unsigned char>(buffer_[0]);
     if (c == kEsc) return ParseTerminalSequence(timedOut);
     if (c < 0x80) return Step::MakeKey(1, PlainKey(c));
+    if (encoding_ == InputEncoding::Latin1) {
+        if (char introducer = SevenBitIntroducer(c)) return Step::StartString(1, introducer);
+    }
     return ParseHighByte();
 }
 
@@ -144,7 +236,7 @@ KeyDecoder::Step KeyDecoder::ParseEscape() const {
     char second = buffer_[1];
     if (second == '[') return ParseControlSequence();
     if (second == 'O') return ParseSingleShift();
-    if (second == 'P' && expectingReplies_) return ParseControlString();
+    if (IsStringIntroducer(second)) return Step::StartString(2, second);
     if (second == kEsc) return Step::MakeKey(1, std::string(1, kEsc));
     auto c = static_cast<unsigned char>(second);
     if (c > 0x20 && c < 0x7F) return Step::KeyOrDrop(2, AltKey(second));
@@ -198,17 +290,6 @@ KeyDecoder::Step KeyDecoder::ParseSingleShift() const {
     if (!IsFinalByte(final)) return Step::Drop(finalAt);
     return Step::KeyOrDrop(finalAt + 1,
                            SingleShiftKey(bytes.substr(2, finalAt - 2), static_cast<char>(final)));
-}
-
-// ESC P ... ESC \: a device control string, the form of the terminal's answer to a request
-// for its settings. Dropped whole when it runs too long to be one.
-KeyDecoder::Step KeyDecoder::ParseControlString() const {
-    std::size_t end = buffer_.find("\x1b\\", 2);
-    if (end != std::string::npos) {
-        return end + 2 > kLongestControlString ? Step::Drop(end + 2) : Step::Reply(end + 2);
-    }
-    if (buffer_.size() > kLongestControlString) return Step::Drop(buffer_.size());
-    return Step::More();
 }
 
 // A character from 128 on: UTF-8 (checked strictly) or Latin-1.

@@ -13,17 +13,22 @@ namespace {
 
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
-// A cursor or editing key: its scan code, and the one it has with Ctrl (0: none).
+// A cursor or editing key: its scan code, the one it has with Ctrl (0: none) and the one the
+// PC's enhanced keyboard gives it with Alt.
 struct EditingCodes {
     int Plain;
     int Ctrl;
+    int Alt;
 };
 
-constexpr EditingCodes kUp{scan::kUp, 0}, kDown{scan::kDown, 0};
-constexpr EditingCodes kLeft{scan::kLeft, scan::kCtrlLeft}, kRight{scan::kRight, scan::kCtrlRight};
-constexpr EditingCodes kHome{scan::kHome, scan::kCtrlHome}, kEnd{scan::kEnd, scan::kCtrlEnd};
-constexpr EditingCodes kPgUp{scan::kPgUp, scan::kCtrlPgUp}, kPgDn{scan::kPgDn, scan::kCtrlPgDn};
-constexpr EditingCodes kInsert{scan::kInsert, 0}, kDelete{scan::kDelete, 0};
+constexpr EditingCodes kUp{scan::kUp, 0, 152}, kDown{scan::kDown, 0, 160};
+constexpr EditingCodes kLeft{scan::kLeft, scan::kCtrlLeft, 155};
+constexpr EditingCodes kRight{scan::kRight, scan::kCtrlRight, 157};
+constexpr EditingCodes kHome{scan::kHome, scan::kCtrlHome, 151};
+constexpr EditingCodes kEnd{scan::kEnd, scan::kCtrlEnd, 159};
+constexpr EditingCodes kPgUp{scan::kPgUp, scan::kCtrlPgUp, 153};
+constexpr EditingCodes kPgDn{scan::kPgDn, scan::kCtrlPgDn, 161};
+constexpr EditingCodes kInsert{scan::kInsert, 0, 162}, kDelete{scan::kDelete, 0, 163};
 
 // Scan codes of F1 to F12 alone and with Shift, Ctrl and Alt.
 constexpr std::array<std::array<int, 12>, 4> kFunctionCodes = {{
@@ -33,8 +38,10 @@ constexpr std::array<std::array<int, 12>, 4> kFunctionCodes = {{
     {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140},
 }};
 
+// Alt goes before Ctrl, as on the PC; Meta has no PC key.
 std::optional<std::string> Editing(EditingCodes codes, int modifiers) {
-    if (modifiers & (kAlt | kMeta)) return std::nullopt;
+    if (modifiers & kMeta) return std::nullopt;
+    if (modifiers & kAlt) return ExtendedKey(codes.Alt);
     if (modifiers & kCtrl) {
         if (codes.Ctrl == 0) return std::nullopt;
         return ExtendedKey(codes.Ctrl);

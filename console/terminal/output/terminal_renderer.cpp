@@ -2,16 +2,13 @@
 // notice.
 #include "console/terminal/output/terminal_renderer.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "console/charset/cp437.h"
 #include "console/terminal/output/terminal_notice.h"
+#include "console/terminal/output/terminal_writer.h"
 
 namespace console {
 namespace {
@@ -178,20 +175,10 @@ void TerminalRenderer::Send() {
     Write(frame_);
 }
 
-// The whole frame goes out: a terminal left in non-blocking mode by another program is
-// waited for. A failing write means the terminal is gone; nothing more can reach it.
+// A frame that did not go out whole (an ending signal came while the terminal took nothing)
+// leaves the terminal's screen unknown: the next frame paints everything.
 void TerminalRenderer::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(outputFd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd writable{outputFd_, POLLOUT, 0};
-            if (poll(&writable, 1, -1) < 0 && errno != EINTR) return;
-            continue;
-        }
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (WriteToTerminal(outputFd_, bytes) != WriteEnd::Done) Invalidate();
 }
 
 }  // namespace console

@@ -116,7 +116,18 @@ TEST(KeyDecoder, ModifiedKeys) {
         {"xterm Ctrl+Shift+Left is Ctrl+Left", "\x1b[1;6D", {Ext(115)}},
         {"xterm Shift+Up is Up", "\x1b[1;2A", {Ext(72)}},
         {"xterm Shift+PgDn is PgDn", "\x1b[6;2~", {Ext(81)}},
-        {"xterm Alt+Up has no PC code", "\x1b[1;3A", {}},
+        {"xterm Alt+Up", "\x1b[1;3A", {Ext(152)}},
+        {"xterm Alt+Down", "\x1b[1;3B", {Ext(160)}},
+        {"xterm Alt+Right", "\x1b[1;3C", {Ext(157)}},
+        {"xterm Alt+Left", "\x1b[1;3D", {Ext(155)}},
+        {"xterm Alt+Home", "\x1b[1;3H", {Ext(151)}},
+        {"xterm Alt+End", "\x1b[1;3F", {Ext(159)}},
+        {"xterm Alt+PgUp", "\x1b[5;3~", {Ext(153)}},
+        {"xterm Alt+PgDn", "\x1b[6;3~", {Ext(161)}},
+        {"xterm Alt+Insert", "\x1b[2;3~", {Ext(162)}},
+        {"xterm Alt+Delete", "\x1b[3;3~", {Ext(163)}},
+        {"xterm Ctrl+Alt+Left is Alt+Left", "\x1b[1;7D", {Ext(155)}},
+        {"xterm Meta+Up has no PC code", "\x1b[1;9A", {}},
         {"xterm Ctrl+Up has no PC code", "\x1b[1;5A", {}},
         {"xterm Ctrl+Delete has no PC code", "\x1b[3;5~", {}},
         {"xterm Shift+F3", "\x1b[1;2R", {Ext(86)}},
@@ -156,7 +167,10 @@ TEST(KeyDecoder, OrdinaryKeysAndControlBytes) {
 TEST(KeyDecoder, AltWithALetterOrDigit) {
     RunCases({
         {"Alt+x", "\x1bx", {Ext(45)}},
-        {"Alt+X (upper case)", "\x1bX", {Ext(45)}},
+        {"Alt+C (upper case)",
+         "\x1b"
+         "C",
+         {Ext(46)}},
         {"Alt+r", "\x1br", {Ext(19)}},
         {"Alt+c",
          "\x1b"
@@ -365,13 +379,6 @@ TEST(KeyDecoder, AReplySplitAcrossReadsStaysOneReply) {
     decoder.Feed("2 q\x1b\\x", 150);
     EXPECT_EQ(decoder.Next(150), "x");
     EXPECT_EQ(decoder.TakeReplies(), std::vector<std::string>{"\x1bP1$r2 q\x1b\\"});
-}
-
-// Once no reply is awaited, ESC P is Alt+P again (its scan code 25).
-TEST(KeyDecoder, EscPIsAltPWhenNoReplyIsAwaited) {
-    KeyDecoder decoder;
-    EXPECT_EQ(DecodeAll(decoder, "\x1bP"), Keys{Ext(25)});
-    EXPECT_TRUE(decoder.TakeReplies().empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/terminal/output/terminal_writer.h"
 #include "console/terminal/terminal_console.h"
 #include "console/terminal/terminal_signals.h"
 
@@ -50,6 +51,28 @@ TEST(TerminalSignals, SignalsSetFlagsAndWakeTheKeyWait) {
     EXPECT_TRUE(events.Continued);
     EXPECT_EQ(events.Ending, 0);
     EXPECT_FALSE(signals.Take().Resized);
+}
+
+// Every signal whose default ends the process is noticed as an ending one, the real-time ones
+// too; and while one waits to be acted on, a write that waits for a full terminal gives up.
+TEST(TerminalSignals, EveryDefaultEndingSignalIsAnEndingOne) {
+    const int endings[] = {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,   SIGVTALRM, SIGPROF,      SIGXCPU,
+                           SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 7, SIGRTMAX};
+    TerminalSignals signals;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    while (write(fds[1], "xxxxxxxx", 8) > 0) {
+    }
+    fcntl(fds[1], F_SETFL, 0);
+    for (int signal : endings) {
+        SCOPED_TRACE(strsignal(signal));
+        raise(signal);
+        EXPECT_EQ(WriteToTerminal(fds[1], "more"), WriteEnd::GaveUp);
+        EXPECT_EQ(signals.Take().Ending, signal);
+    }
+    close(fds[0]);
+    close(fds[1]);
 }
 
 void (*HandlerOf(int signal))(int) {

@@ -224,7 +224,7 @@ void InstallLp(const Sandbox& sandbox, std::string_view script) {
     std::filesystem::rename(incoming, lp);
 }
 
-std::string EscapeEndsCleanly(TerminalSession& session) {
+std::string EscapeEndsCleanly(ProgramRun& session) {
     session.Press(Key::Escape);
     auto exit = session.WaitExit();
     if (!exit) return "the program did not end on Escape";
@@ -232,7 +232,7 @@ std::string EscapeEndsCleanly(TerminalSession& session) {
     return TerminalNotGivenBack(session);
 }
 
-std::string DiedOfAndGaveBack(TerminalSession& session, int signal) {
+std::string DiedOfAndGaveBack(ProgramRun& session, int signal) {
     auto exit = session.WaitExit();
     if (!exit) return "the program did not end";
     if (!exit->Signalled || exit->Signal != signal) {

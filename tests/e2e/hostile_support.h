@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/raw_stream.h"
-#include "tests/e2e/terminal_session.h"
 
 namespace e2e {
 
@@ -83,8 +83,8 @@ void InstallLp(const Sandbox& sandbox, std::string_view script);
 
 // The run as the user leaves it: Escape ends the program with status 0 and the terminal is
 // given back; "" when all that holds.
-std::string EscapeEndsCleanly(TerminalSession& session);
+std::string EscapeEndsCleanly(ProgramRun& session);
 // Waits until the program has died of the signal and checks the terminal was given back.
-std::string DiedOfAndGaveBack(TerminalSession& session, int signal);
+std::string DiedOfAndGaveBack(ProgramRun& session, int signal);
 
 }  // namespace e2e

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 #ifndef MANUAL_BINARY
 #error "MANUAL_BINARY must name the program under test"

@@ -94,7 +94,7 @@ void Sandbox::SetPrinterFailing(bool failing) const {
     }
 }
 
-std::vector<PrintJob> Sandbox::PrintJobs() const {
+std::vector<CapturedJob> Sandbox::CapturedJobs() const {
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(home_ / "print-jobs")) {
         std::string name = entry.path().filename().string();
@@ -103,9 +103,9 @@ std::vector<PrintJob> Sandbox::PrintJobs() const {
         }
     }
     std::sort(names.begin(), names.end());
-    std::vector<PrintJob> jobs;
+    std::vector<CapturedJob> jobs;
     for (const auto& path : names) {
-        PrintJob job;
+        CapturedJob job;
         job.Bytes = ReadWhole(path);
         std::istringstream arguments(ReadWhole(path.string() + ".args"));
         for (std::string line; std::getline(arguments, line);) job.Arguments.push_back(line);

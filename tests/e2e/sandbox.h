@@ -10,7 +10,7 @@
 
 namespace e2e {
 
-struct PrintJob {
+struct CapturedJob {
     std::string Bytes;                   // the job's input, byte for byte
     std::vector<std::string> Arguments;  // what lp was called with
 };
@@ -35,7 +35,7 @@ class Sandbox {
     // While failing, the stand-in lp says why on stderr and exits 1 without reading its input.
     void SetPrinterFailing(bool failing) const;
     // The jobs lp has received, oldest first.
-    std::vector<PrintJob> PrintJobs() const;
+    std::vector<CapturedJob> CapturedJobs() const;
 
  private:
     std::filesystem::path home_;

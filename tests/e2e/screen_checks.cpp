@@ -48,7 +48,7 @@ std::string ModesDifference(const termios& before, const termios& after) {
     return difference;
 }
 
-std::string TerminalNotGivenBack(TerminalSession& session) {
+std::string TerminalNotGivenBack(ProgramRun& session) {
     std::string problems;
     if (session.Screen().AltScreen()) problems += "still on the alternate screen; ";
     if (!session.Screen().CursorVisible()) problems += "cursor hidden; ";

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 namespace e2e {
 
@@ -24,6 +24,6 @@ std::string ModesDifference(const termios& before, const termios& after);
 
 // Whether the program has given the terminal back as it found it: main screen, cursor
 // visible, the pty's modes as before the start, and cursor keys in normal mode again.
-std::string TerminalNotGivenBack(TerminalSession& session);
+std::string TerminalNotGivenBack(ProgramRun& session);
 
 }  // namespace e2e

@@ -252,7 +252,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
     }
 
     void PageDownEndAndSearch(int topLineAfterEnd) {
-        TerminalSession& s = *session_;
+        ProgramRun& s = *session_;
         s.Press(Key::PageDown);
         s.Press(Key::End);
         if (topLineAfterEnd > 0) {
@@ -283,13 +283,13 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
     // file's lines, or the print job reports the file missing, or an error screen ends the run.
     void PrintAndCheck(char choice, Print outcome, const std::string& printedBytes,
                        std::string_view printedName) {
-        TerminalSession& s = *session_;
+        ProgramRun& s = *session_;
         s.Type("p");
         ASSERT_TRUE(s.WaitForText(8, 10, "1. Print complete manual.")) << s.Dump();
         s.Type(std::string(1, choice));
         if (auto lines = ErrorLinesOf(outcome)) {
             ExpectErrorScreenEnds(*lines);
-            EXPECT_TRUE(sandbox_.PrintJobs().empty());
+            EXPECT_TRUE(sandbox_.CapturedJobs().empty());
             return;
         }
         if (outcome == Print::MissingFile) {
@@ -304,7 +304,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
         })) << ManualDifference(s.Screen(), manualLines)
             << "\n"
             << s.Dump();
-        auto jobs = sandbox_.PrintJobs();
+        auto jobs = sandbox_.CapturedJobs();
         if (outcome == Print::MissingFile) {
             EXPECT_TRUE(jobs.empty());
         } else {
@@ -321,7 +321,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
     }
 
     Sandbox sandbox_;
-    std::optional<TerminalSession> session_;
+    std::optional<ProgramRun> session_;
     std::string manualBytes_;
     bool compareManual_ = true;
 };

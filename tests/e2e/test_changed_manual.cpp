@@ -38,7 +38,7 @@ class ChangedWhileShown : public ::testing::Test {
     fs::path Manual() const { return sandbox_.WorkDirectory() / "MANUAL.TXT"; }
 
     Sandbox sandbox_;
-    std::optional<TerminalSession> session_;
+    std::optional<ProgramRun> session_;
     std::string original_;
 };
 
@@ -46,7 +46,7 @@ class ChangedWhileShown : public ::testing::Test {
 // gone), Home the ten lines left above what End left, and no key hangs or fails.
 TEST_F(ChangedWhileShown, TruncatedFileReadsAsItsNewEnd) {
     fs::resize_file(Manual(), NumberedDocument(10).size());
-    TerminalSession& s = *session_;
+    ProgramRun& s = *session_;
     s.Press(Key::End);
     const std::vector<std::string> none;
     EXPECT_TRUE(WaitForWindow(none, 0)) << s.Dump();
@@ -70,7 +70,7 @@ TEST_F(ChangedWhileShown, TruncatedFileReadsAsItsNewEnd) {
 // Lines rewritten where they stand show at the next key that reads them, also a line that
 // the keys before it had read already: the program holds no stale copy of the file.
 TEST_F(ChangedWhileShown, LinesRewrittenInPlaceShowAtTheNextKey) {
-    TerminalSession& s = *session_;
+    ProgramRun& s = *session_;
     auto before = ViewerLines(original_, 100);
     s.Press(Key::Down);
     ASSERT_TRUE(WaitForWindow(before, 1)) << s.Dump();
@@ -110,7 +110,7 @@ TEST_F(ChangedWhileShown, ReplacedFileShowsAfterPrinting) {
     for (int k = 1; k <= 40; ++k) replacement += "Replacement " + NumberedLine(k) + "\r\n";
     sandbox_.Write("incoming.tmp", replacement);
     fs::rename(sandbox_.WorkDirectory() / "incoming.tmp", Manual());
-    TerminalSession& s = *session_;
+    ProgramRun& s = *session_;
     s.Press(Key::Down);
     auto old = ViewerLines(original_, 100);
     EXPECT_TRUE(WaitForWindow(old, 1)) << s.Dump();
@@ -118,7 +118,7 @@ TEST_F(ChangedWhileShown, ReplacedFileShowsAfterPrinting) {
     ASSERT_TRUE(s.WaitForText(8, 10, "1. Print complete manual.")) << s.Dump();
     s.Type("1");
     EXPECT_TRUE(WaitForWindow(ViewerLines(replacement, 40), 0)) << s.Dump();
-    auto jobs = sandbox_.PrintJobs();
+    auto jobs = sandbox_.CapturedJobs();
     ASSERT_EQ(jobs.size(), 1u);
     std::string expected = PrintedStart(replacement);
     EXPECT_EQ(jobs[0].Bytes.substr(0, expected.size()), expected);

@@ -135,7 +135,7 @@ TEST(CommandLine, OnATerminalEachWayOutLeavesTheTerminalAlone) {
         sandbox.Write("MANUAL.TXT", "A manual that is not shown.\r\n");
         SessionOptions options = ManualOptions();
         options.Command = Command(c.Arguments);
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit) << session.Dump();
         EXPECT_TRUE(exit->Exited && exit->Code == c.Status) << exit->Describe();
@@ -163,7 +163,7 @@ TEST(CommandLine, TheDirectoryGivesBothFiles) {
 
     SessionOptions options = ManualOptions();
     options.Command = Command({"../quillon"});
-    TerminalSession session(sandbox, options);
+    ProgramRun session(sandbox, options);
     auto shown = [](const VtermScreen& screen) {
         return screen.RowText(1).find("[ MANUAL.TXT ]") != std::string::npos &&
                screen.RowText(5).find("Q U I L L O N    P A R L O R    S E T") != std::string::npos;
@@ -176,7 +176,7 @@ TEST(CommandLine, TheDirectoryGivesBothFiles) {
         << session.Dump();
     session.Type("2");
     ASSERT_TRUE(session.WaitFor(shown)) << session.Dump();
-    auto jobs = sandbox.PrintJobs();
+    auto jobs = sandbox.CapturedJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Bytes, testing_support::PrintoutOfFile(orderForm).Bytes);
 

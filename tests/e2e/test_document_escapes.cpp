@@ -155,7 +155,7 @@ TEST_P(DocumentEscapes, ShowAsGlyphsAndNeverReachTheTerminal) {
     Sandbox sandbox;
     std::string manual = EscapesManual();
     sandbox.Write("MANUAL.TXT", manual);
-    TerminalSession session(sandbox, ManualOptions(setting.Term, {}, setting.Locale));
+    ProgramRun session(sandbox, ManualOptions(setting.Term, {}, setting.Locale));
     auto lines = ViewerLines(manual, Commands().size());
     auto shown = [&](std::size_t first, int leftColumn) {
         return [&lines, &setting, first, leftColumn](const VtermScreen& s) {

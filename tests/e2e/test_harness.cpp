@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 namespace e2e {
 namespace {
@@ -22,7 +22,7 @@ SessionOptions Shell(const std::string& script) {
 
 TEST(Harness, ReadsCharactersAndColoursCellByCell) {
     Sandbox sandbox;
-    TerminalSession session(
+    ProgramRun session(
         sandbox,
         Shell(R"(printf '\033[1;37;44mA\033[0m\033[97;104mB\033[0m\033(0q\033(B\303\251')"));
     ASSERT_TRUE(session.WaitForText(1, 4, "é")) << session.Dump();
@@ -46,9 +46,9 @@ TEST(Harness, ReadsCharactersAndColoursCellByCell) {
 
 TEST(Harness, FollowsTheAlternateScreenAndTheCursor) {
     Sandbox sandbox;
-    TerminalSession session(sandbox,
-                            Shell(R"(printf MAIN; printf '\033[?1049h\033[H\033[?25lALT'; read x;)"
-                                  R"( printf '\033[?1049l\033[?25h')"));
+    ProgramRun session(sandbox,
+                       Shell(R"(printf MAIN; printf '\033[?1049h\033[H\033[?25lALT'; read x;)"
+                             R"( printf '\033[?1049l\033[?25h')"));
     ASSERT_TRUE(session.WaitForText(1, 1, "ALT")) << session.Dump();
     EXPECT_TRUE(session.Screen().AltScreen());
     EXPECT_FALSE(session.Screen().CursorVisible());
@@ -64,9 +64,9 @@ TEST(Harness, FollowsTheAlternateScreenAndTheCursor) {
 // mode, then in normal mode: the harness must send what a terminal sends in each mode.
 TEST(Harness, SendsCursorKeysInTheModeTheProgramSet) {
     Sandbox sandbox;
-    TerminalSession session(sandbox, Shell(R"(stty raw -echo; show() { dd bs=1 count=3 2>/dev/null)"
-                                           R"( | od -An -tx1; }; printf '\033[?1hAPP'; show;)"
-                                           R"( printf '\033[?1lNORMAL'; show)"));
+    ProgramRun session(sandbox, Shell(R"(stty raw -echo; show() { dd bs=1 count=3 2>/dev/null)"
+                                      R"( | od -An -tx1; }; printf '\033[?1hAPP'; show;)"
+                                      R"( printf '\033[?1lNORMAL'; show)"));
     ASSERT_TRUE(session.WaitForTextAnywhere("APP")) << session.Dump();
     session.Press(Key::Up);
     ASSERT_TRUE(session.WaitForTextAnywhere("1b 4f 41")) << session.Dump();
@@ -81,7 +81,7 @@ TEST(Harness, GivesTheChildOnlyItsOwnEnvironmentAndDirectory) {
     options.Command = {"/bin/sh", "-c", "pwd; exec /usr/bin/env"};
     options.Term = "linux";
     options.Locale = {"LANG=C"};
-    TerminalSession session(sandbox, options);
+    ProgramRun session(sandbox, options);
     ASSERT_TRUE(session.WaitExit()) << session.Dump();
     std::set<std::string> shown;
     for (int row = 2; row <= session.Screen().Rows(); ++row) {
@@ -109,13 +109,13 @@ TEST(Harness, GivesTheChildOnlyItsOwnEnvironmentAndDirectory) {
 TEST(Harness, ReportsExitStatusAndDeathBySignal) {
     Sandbox sandbox;
     {
-        TerminalSession session(sandbox, Shell("exit 3"));
+        ProgramRun session(sandbox, Shell("exit 3"));
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit);
         EXPECT_TRUE(exit->Exited);
         EXPECT_EQ(exit->Code, 3);
     }
-    TerminalSession session(sandbox, Shell("printf READY; exec sleep 30"));
+    ProgramRun session(sandbox, Shell("printf READY; exec sleep 30"));
     ASSERT_TRUE(session.WaitForTextAnywhere("READY")) << session.Dump();
     session.SendSignal(SIGTERM);
     auto exit = session.WaitExit();
@@ -126,8 +126,8 @@ TEST(Harness, ReportsExitStatusAndDeathBySignal) {
 
 TEST(Harness, ResizesTheTerminalAndSignalsTheChild) {
     Sandbox sandbox;
-    TerminalSession session(
-        sandbox, Shell("trap 'stty size' WINCH; stty size; while :; do sleep 0.02; done"));
+    ProgramRun session(sandbox,
+                       Shell("trap 'stty size' WINCH; stty size; while :; do sleep 0.02; done"));
     ASSERT_TRUE(session.WaitForTextAnywhere("25 80")) << session.Dump();
     session.Resize({30, 100});
     ASSERT_TRUE(session.WaitForTextAnywhere("30 100")) << session.Dump();
@@ -139,8 +139,8 @@ TEST(Harness, ResizesTheTerminalAndSignalsTheChild) {
 // so a program that leaves the terminal in a changed mode is caught.
 TEST(Harness, KeepsTheTerminalModesAndUnreadInputPastTheChild) {
     Sandbox sandbox;
-    TerminalSession session(
-        sandbox, Shell("stty -echo; printf READY; while [ ! -e go ]; do sleep 0.01; done"));
+    ProgramRun session(sandbox,
+                       Shell("stty -echo; printf READY; while [ ! -e go ]; do sleep 0.01; done"));
     termios before = session.Modes();
     ASSERT_TRUE(session.WaitForTextAnywhere("READY")) << session.Dump();
     session.SendBytes("xyz");
@@ -154,10 +154,10 @@ TEST(Harness, KeepsTheTerminalModesAndUnreadInputPastTheChild) {
 
 TEST(Harness, GivesUpWaitingWhenTheScreenNeverMatches) {
     Sandbox sandbox;
-    TerminalSession running(sandbox, Shell("printf READY; exec sleep 30"));
+    ProgramRun running(sandbox, Shell("printf READY; exec sleep 30"));
     EXPECT_FALSE(running.WaitForTextAnywhere("NEVER", 300ms)) << running.Dump();
     EXPECT_TRUE(running.Screen().ScreenContains("READY"));
-    TerminalSession ended(sandbox, Shell("printf DONE"));
+    ProgramRun ended(sandbox, Shell("printf DONE"));
     EXPECT_FALSE(ended.WaitForTextAnywhere("NEVER")) << ended.Dump();
     EXPECT_TRUE(ended.Screen().ScreenContains("DONE"));
 }
@@ -165,24 +165,24 @@ TEST(Harness, GivesUpWaitingWhenTheScreenNeverMatches) {
 TEST(Harness, StandInSpoolerKeepsJobsAndCanRefuseThem) {
     Sandbox sandbox;
     {
-        TerminalSession session(sandbox, Shell(R"(printf 'a\r\n\200b' | lp -o raw; echo "rc=$?";)"
-                                               R"( printf z | lp -s; echo "rc=$?")"));
+        ProgramRun session(sandbox, Shell(R"(printf 'a\r\n\200b' | lp -o raw; echo "rc=$?";)"
+                                          R"( printf z | lp -s; echo "rc=$?")"));
         ASSERT_TRUE(session.WaitExit()) << session.Dump();
         EXPECT_EQ(session.Screen().Text(1, 1, 32), "request id is fake-1 (1 file(s))");
         EXPECT_EQ(session.Screen().Text(2, 1, 5), "rc=0 ");
         EXPECT_EQ(session.Screen().Text(3, 1, 5), "rc=0 ") << session.Dump();
     }
-    auto jobs = sandbox.PrintJobs();
+    auto jobs = sandbox.CapturedJobs();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].Bytes, "a\r\n\200b");
     EXPECT_EQ(jobs[0].Arguments, (std::vector<std::string>{"-o", "raw"}));
     EXPECT_EQ(jobs[1].Bytes, "z");
     sandbox.SetPrinterFailing(true);
-    TerminalSession refused(sandbox, Shell(R"(printf q | lp; echo "rc=$?")"));
+    ProgramRun refused(sandbox, Shell(R"(printf q | lp; echo "rc=$?")"));
     ASSERT_TRUE(refused.WaitExit()) << refused.Dump();
     EXPECT_EQ(refused.Screen().Text(1, 1, 9), "lp: Error") << refused.Dump();
     EXPECT_EQ(refused.Screen().Text(2, 1, 5), "rc=1 ") << refused.Dump();
-    EXPECT_EQ(sandbox.PrintJobs().size(), 2u);
+    EXPECT_EQ(sandbox.CapturedJobs().size(), 2u);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(LineEnds, KeysAndEndMoveTheWindowAsOverCrLf) {
         SCOPED_TRACE(form.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", form.Bytes);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
         for (std::size_t i = 0; i < std::size(kSteps); ++i) {
             std::string keys;
@@ -88,7 +88,7 @@ TEST(LineEnds, KeysAndEndMoveTheWindowAsOverCrLf) {
 
 // The window at the view with the search highlight in black on light grey: `length` cells from
 // a screen row and column.
-std::string WaitForMatch(TerminalSession& session, const std::vector<std::string>& lines, View view,
+std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
                          int row, int column, int length) {
     int colours = TerminalColours(session.Options().Term);
     auto difference = [&](const VtermScreen& s) {
@@ -110,7 +110,7 @@ TEST(LineEnds, SearchFindsTheMatchesOfCrLf) {
         SCOPED_TRACE(form.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", form.Bytes);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
         session.Press(Key::End);
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{79, 1, 15, 0})));
@@ -173,7 +173,7 @@ TEST(LineEnds, PrintingSendsTheLinesOfCrLf) {
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", c.Manual);
         if (!c.OrderForm.empty()) sandbox.Write("ORDERFRM.TXT", c.OrderForm);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(Holds(WaitForView(session, shown, View{})));
         // Moved off line 1, so that the viewer's starting over shows; the diamond may or may
         // not have followed, as far as the background indexing has come.
@@ -185,7 +185,7 @@ TEST(LineEnds, PrintingSendsTheLinesOfCrLf) {
         ASSERT_TRUE(session.WaitForText(8, 10, "1. Print complete manual.")) << session.Dump();
         session.Type(c.Choice);
         ASSERT_TRUE(Holds(WaitForView(session, shown, View{})));
-        auto jobs = sandbox.PrintJobs();
+        auto jobs = sandbox.CapturedJobs();
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].Bytes, c.Expected);
     }

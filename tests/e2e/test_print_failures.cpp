@@ -53,7 +53,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // What the program wrote after it gave the terminal back (the main screen restored last).
-std::string AfterTheTerminal(const TerminalSession& session) {
+std::string AfterTheTerminal(const ProgramRun& session) {
     const std::string& raw = session.RawOutput();
     std::size_t restored = raw.rfind("\x1b[?1049l");
     return restored == std::string::npos ? raw : raw.substr(restored);
@@ -61,7 +61,7 @@ std::string AfterTheTerminal(const TerminalSession& session) {
 
 bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-void ChoosePrint(TerminalSession& session, const std::string& choice) {
+void ChoosePrint(ProgramRun& session, const std::string& choice) {
     session.Type("p");
     ASSERT_TRUE(session.WaitForTextAnywhere("1. Print complete manual.")) << session.Dump();
     session.Type(choice);
@@ -69,7 +69,7 @@ void ChoosePrint(TerminalSession& session, const std::string& choice) {
 
 // Escape at the fault message (typed again until its tones are over), then Escape at the
 // document; the program's exit.
-void GiveUpAndLeave(TerminalSession& session) {
+void GiveUpAndLeave(ProgramRun& session) {
     ASSERT_TRUE(session.WaitForTextAnywhere(kFaultLine, 15s)) << session.Dump();
     for (int attempt = 0; attempt < 20; ++attempt) {
         session.Press(Key::Escape);
@@ -112,7 +112,7 @@ TEST(PrintFailure, TheReasonIsNamedOnStandardErrorAfterTheEnd) {
         } else if (std::string(c.Lp) != "real") {
             InstallLp(sandbox, c.Lp);
         }
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         ASSERT_TRUE(session.WaitForTextAnywhere(kDocumentTitle)) << session.Dump();
         ChoosePrint(session, "2");
         GiveUpAndLeave(session);
@@ -128,16 +128,16 @@ TEST(PrintFailure, APrintThatSucceedsAfterAFaultIsNotNamed) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", "a manual\r\n");
     sandbox.SetPrinterFailing(true);
-    TerminalSession session(sandbox, ManualOptions());
+    ProgramRun session(sandbox, ManualOptions());
     ASSERT_TRUE(session.WaitForTextAnywhere(kDocumentTitle)) << session.Dump();
     ChoosePrint(session, "1");
     ASSERT_TRUE(session.WaitForTextAnywhere(kFaultLine)) << session.Dump();
     sandbox.SetPrinterFailing(false);
-    for (int attempt = 0; attempt < 20 && sandbox.PrintJobs().empty(); ++attempt) {
+    for (int attempt = 0; attempt < 20 && sandbox.CapturedJobs().empty(); ++attempt) {
         session.Type(" ");
         session.WaitForTextAnywhere(kDocumentTitle, 500ms);
     }
-    ASSERT_EQ(sandbox.PrintJobs().size(), 1u) << session.Dump();
+    ASSERT_EQ(sandbox.CapturedJobs().size(), 1u) << session.Dump();
     ASSERT_TRUE(session.WaitForTextAnywhere(kDocumentTitle)) << session.Dump();
     session.Press(Key::Escape);
     ASSERT_TRUE(session.WaitExit()) << session.Dump();
@@ -169,7 +169,7 @@ TEST(HungSpooler, KeysAndSignalsAreAnsweredAtOnceAndNoLpIsLeft) {
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", c.LongJob ? LongManual() : "a manual\r\n");
         InstallLp(sandbox, c.Lp);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(session.WaitForTextAnywhere(kDocumentTitle)) << session.Dump();
         ChoosePrint(session, "1");
         ASSERT_TRUE(session.WaitForTextAnywhere(kStatusText)) << session.Dump();
@@ -214,7 +214,7 @@ TEST(HungSpooler, AnLpThatNeverReadsIsAFaultAfterTenSeconds) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", LongManual());
     InstallLp(sandbox, "echo $$ > \"$HOME/lp.pid\"; exec sleep 600\n");
-    TerminalSession session(sandbox, ManualOptions());
+    ProgramRun session(sandbox, ManualOptions());
     ASSERT_TRUE(session.WaitForTextAnywhere(kDocumentTitle)) << session.Dump();
     auto chosen = Clock::now();
     ChoosePrint(session, "1");

@@ -94,7 +94,7 @@ class PrintRun {
         sandbox_.Write("MANUAL.TXT", FileOf(manual));
     }
     const Sandbox& Box() const { return sandbox_; }
-    TerminalSession& Session() { return *session_; }
+    ProgramRun& Session() { return *session_; }
     int Colours() const { return TerminalColours(term_); }
 
     std::string Start() {
@@ -157,7 +157,7 @@ class PrintRun {
     Sandbox sandbox_;
     std::vector<std::string> lines_;
     std::string term_;
-    std::optional<TerminalSession> session_;
+    std::optional<ProgramRun> session_;
 };
 
 struct JobCase {
@@ -187,7 +187,7 @@ TEST(Printing, JobBytesArriveExactlyAndTheViewerStartsAgain) {
             ASSERT_TRUE(Holds(run.OpenMenu()));
             run.Session().Type(c.choice);
             ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-            auto jobs = run.Box().PrintJobs();
+            auto jobs = run.Box().CapturedJobs();
             ASSERT_EQ(jobs.size(), 1u);
             EXPECT_EQ(jobs[0].Bytes,
                       PrintoutOfLines(std::string(c.choice) == "1" ? manual : orderForm).Bytes);
@@ -215,7 +215,7 @@ TEST(Printing, SixHundredLinesMakeElevenPagesOfSixtySix) {
     ASSERT_TRUE(Holds(run.OpenMenu()));
     run.Session().Type("1");
     ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-    auto jobs = run.Box().PrintJobs();
+    auto jobs = run.Box().CapturedJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Bytes.find('\f'), std::string::npos);
     auto printed = SplitAtLineEnds(jobs[0].Bytes);
@@ -247,7 +247,7 @@ TEST(Printing, QStopsTheJob) {
         ASSERT_TRUE(Holds(run.OpenMenu()));
         run.Session().SendBytes(std::string("1") + stop);
         ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-        auto jobs = run.Box().PrintJobs();
+        auto jobs = run.Box().CapturedJobs();
         ASSERT_EQ(jobs.size(), 1u);
         const std::string& job = jobs[0].Bytes;
         EXPECT_LT(job.size(), whole.size());
@@ -271,7 +271,7 @@ TEST(Printing, ThreeAndEscapeReturnWithoutPrinting) {
                 run.Session().Type("3");
             }
             ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-            EXPECT_TRUE(run.Box().PrintJobs().empty());
+            EXPECT_TRUE(run.Box().CapturedJobs().empty());
             // Escape in the menu does not end the program: the next Escape does.
             run.Session().Press(Key::Escape);
             auto exit = run.Session().WaitExit();
@@ -293,7 +293,7 @@ TEST(Printing, OtherKeysInTheMenuChangeNothing) {
     run.Session().Press(Key::Up);
     run.Session().Type("2");
     ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-    auto jobs = run.Box().PrintJobs();
+    auto jobs = run.Box().CapturedJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].Bytes, PrintoutOfLines(orderForm).Bytes);
 }
@@ -316,7 +316,7 @@ TEST(PrinterFault, KeyAfterTheMessageRestartsTheJobWhole) {
         run.Box().SetPrinterFailing(false);
         ASSERT_TRUE(Holds(run.PressForPrinterFault("x")));
         ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-        auto jobs = run.Box().PrintJobs();
+        auto jobs = run.Box().CapturedJobs();
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].Bytes, PrintoutOfLines(manual).Bytes);
     }
@@ -337,7 +337,7 @@ TEST(PrinterFault, EscapeAtTheMessageGivesTheJobUp) {
         run.Box().SetPrinterFailing(false);
         ASSERT_TRUE(Holds(run.PressForPrinterFault(run.Session().BytesFor(Key::Escape))));
         ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-        EXPECT_TRUE(run.Box().PrintJobs().empty());
+        EXPECT_TRUE(run.Box().CapturedJobs().empty());
     }
 }
 
@@ -353,7 +353,7 @@ TEST(PrinterFault, MissingOrderFormIsNamedAndTheDocumentComesBack) {
         ASSERT_TRUE(Holds(run.WaitForBells(bells + 1)));
         run.Session().Type("x");
         ASSERT_TRUE(Holds(run.WaitForDocumentAgain()));
-        EXPECT_TRUE(run.Box().PrintJobs().empty());
+        EXPECT_TRUE(run.Box().CapturedJobs().empty());
     }
 }
 

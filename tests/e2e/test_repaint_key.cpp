@@ -34,7 +34,7 @@ TEST(RepaintKey, CtrlLBringsBackTheProgramsScreenAfterAnotherProcessWrote) {
         SCOPED_TRACE(term);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", document);
-        TerminalSession session(sandbox, ManualOptions(term));
+        ProgramRun session(sandbox, ManualOptions(term));
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
         // Down first, so that the view on show is one the program reached, not its first. The
         // longest line has 22 characters: the horizontal diamond stands at 76 * 1 \ 22 = 3.

@@ -99,7 +99,7 @@ class Glyphs : public ::testing::TestWithParam<std::vector<std::string>> {};
 TEST_P(Glyphs, EveryByteShowsItsCodePage437GlyphInUtf8) {
     Sandbox sandbox;
     auto placed = GlyphFixture(sandbox);
-    TerminalSession session(sandbox, ManualOptions("xterm-256color", {}, GetParam()));
+    ProgramRun session(sandbox, ManualOptions("xterm-256color", {}, GetParam()));
     auto allShown = [&](const VtermScreen& s) {
         for (const auto& p : placed) {
             if (!Shows(s, p, kCp437[p.byte])) return false;
@@ -133,7 +133,7 @@ class GlyphFallback : public ::testing::TestWithParam<std::vector<std::string>> 
 TEST_P(GlyphFallback, BoxDrawingThroughTheLineDrawingSetAndNoGarbage) {
     Sandbox sandbox;
     auto placed = GlyphFixture(sandbox);
-    TerminalSession session(sandbox, ManualOptions("xterm-256color", {}, GetParam()));
+    ProgramRun session(sandbox, ManualOptions("xterm-256color", {}, GetParam()));
     const PlacedByte& last = placed.back();
     session.WaitFor([&](const VtermScreen& s) { return s.Cell(last.row, last.column).Char != 0; });
     auto lineDrawing = LineDrawingSet();
@@ -174,7 +174,7 @@ TEST(GlyphFallback, ScrollBarsDrawTheirDiamondsAndShadesFromTheLineDrawingSet) {
     std::string manual;
     for (int k = 1; k <= 60; ++k) manual += "A line of the manual.\r\n";
     sandbox.Write("MANUAL.TXT", manual);
-    TerminalSession session(sandbox, ManualOptions("xterm-256color", {}, {"LANG=C"}));
+    ProgramRun session(sandbox, ManualOptions("xterm-256color", {}, {"LANG=C"}));
     auto lineDrawing = LineDrawingSet();
     const char32_t diamond = lineDrawing['`'];
     const char32_t shade = lineDrawing['a'];
@@ -208,7 +208,7 @@ TEST(Colours, WindowIsBrightWhiteOnBlue) {
         SCOPED_TRACE(term);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", "Bright white on blue.\r\nSecond line.\r\n");
-        TerminalSession session(sandbox, ManualOptions(term));
+        ProgramRun session(sandbox, ManualOptions(term));
         ASSERT_TRUE(session.WaitForText(kTextRow + 1, kTextColumn, "Second line."))
             << session.Dump();
         std::string problems;

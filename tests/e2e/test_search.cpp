@@ -119,7 +119,7 @@ std::string BoxDifference(const VtermScreen& screen, const std::vector<ShownCell
     return problems;
 }
 
-std::string WaitForBox(TerminalSession& session, const std::vector<ShownCell>& before,
+std::string WaitForBox(ProgramRun& session, const std::vector<ShownCell>& before,
                        const BoxShape& shape) {
     int colours = TerminalColours(session.Options().Term);
     auto difference = [&](const VtermScreen& s) {
@@ -129,7 +129,7 @@ std::string WaitForBox(TerminalSession& session, const std::vector<ShownCell>& b
     return difference(session.Screen()) + session.Dump();
 }
 
-std::string WaitForSnapshot(TerminalSession& session, const std::vector<ShownCell>& before) {
+std::string WaitForSnapshot(ProgramRun& session, const std::vector<ShownCell>& before) {
     auto same = [&](const VtermScreen& s) { return SnapshotDifference(s, before).empty(); };
     if (session.WaitFor(same)) return "";
     return SnapshotDifference(session.Screen(), before) + session.Dump();
@@ -147,7 +147,7 @@ struct Match {
 
 // The window and its frame at the view, the highlight in black on light grey and the rest of
 // the window in its colour.
-std::string WaitForMatch(TerminalSession& session, const std::vector<std::string>& lines,
+std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines,
                          const Match& m) {
     int colours = TerminalColours(session.Options().Term);
     auto difference = [&](const VtermScreen& s) {
@@ -201,7 +201,7 @@ struct SearchRun {
 
     Sandbox sandbox;
     std::vector<std::string> lines;
-    TerminalSession session;
+    ProgramRun session;
 };
 
 TEST(Search, PromptBoxStandsCellForCellAndEscapeRestoresTheScreen) {

@@ -38,7 +38,7 @@ TEST_P(EndingSignals, DieOfTheSignalWithTheTerminalGivenBack) {
     auto [moment, delivery] = GetParam();
     // A signal that dumps core does so nowhere.
     WaitingRun run(moment, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""});
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     if (delivery.Typed != nullptr) {
         s.SendBytes(delivery.Typed);
@@ -85,7 +85,7 @@ class OtherEndingSignals : public ::testing::TestWithParam<std::tuple<Moment, Ot
 TEST_P(OtherEndingSignals, DieOfTheSignalWithTheTerminalGivenBack) {
     auto [moment, ending] = GetParam();
     WaitingRun run(moment, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""});
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     s.SendSignal(SignalOf(ending));
     EXPECT_EQ(DiedOfAndGaveBack(s, SignalOf(ending)), "") << s.Dump();
@@ -116,7 +116,7 @@ class CrashSignals : public ::testing::TestWithParam<std::tuple<Moment, Crash>> 
 TEST_P(CrashSignals, DieOfTheSignalWithTheTerminalGivenBack) {
     auto [moment, crash] = GetParam();
     WaitingRun run(moment, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""});
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     s.SendSignal(crash.Signal);
     EXPECT_EQ(DiedOfAndGaveBack(s, crash.Signal), "") << s.Dump();
@@ -137,7 +137,7 @@ class OtherTerminals : public ::testing::TestWithParam<std::tuple<const char*, i
 TEST_P(OtherTerminals, SignalGivesTheTerminalBack) {
     auto [term, signal] = GetParam();
     WaitingRun run(Moment::SearchPrompt, {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\""}, term);
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     s.SendSignal(signal);
     EXPECT_EQ(DiedOfAndGaveBack(s, signal), "") << s.Dump();
@@ -196,7 +196,7 @@ TEST_P(IgnoredSignals, StayIgnoredAndTheViewerGoesOn) {
     const IgnoredSignal& ignored = GetParam();
     std::string script = std::string("set -m; trap '' ") + ignored.Trap + "; \"$@\"";
     WaitingRun run(Moment::Viewer, {"/bin/sh", "-c", script, "sh"});
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     const pid_t program = run.Program();
     ASSERT_NE(program, s.Pid()) << "the program runs as the shell's job";
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(AtTheViewer, IgnoredSignals, ::testing::ValuesIn(kIgnor
 // error screen, any key) gives the terminal back the same way.
 TEST(WaysOut, EscapeAfterScrollingGivesTheTerminalBack) {
     WaitingRun run(Moment::Viewer);
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     EXPECT_EQ(EscapeEndsCleanly(s), "") << s.Dump();
 }

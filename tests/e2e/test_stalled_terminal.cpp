@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // Page after page while the terminal reads nothing, until the program waits for it: its output
 // stands unread and it has stopped reading the keys that wait for it.
-std::string Stall(TerminalSession& s) {
+std::string Stall(ProgramRun& s) {
     const std::string down = s.BytesFor(Key::PageDown);
     const std::string up = s.BytesFor(Key::PageUp);
     for (int i = 0; i < 150; ++i) s.SendBytes(down + up);
@@ -38,7 +38,7 @@ std::string Stall(TerminalSession& s) {
     return "the program never waited for the terminal";
 }
 
-std::optional<ExitState> WaitEndWithoutReading(TerminalSession& s, std::chrono::milliseconds in) {
+std::optional<ExitState> WaitEndWithoutReading(ProgramRun& s, std::chrono::milliseconds in) {
     const auto deadline = Clock::now() + in;
     while (Clock::now() < deadline) {
         if (auto exit = s.EndedWithoutReading()) return exit;
@@ -62,7 +62,7 @@ TEST_P(StalledTerminal, AnEndingSignalActsWithinASecond) {
     SessionOptions options = ManualOptions();
     // A signal that dumps core does so nowhere.
     options.Command = {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\"", MANUAL_BINARY};
-    TerminalSession s(sandbox, options);
+    ProgramRun s(sandbox, options);
     ASSERT_TRUE(s.WaitFor(FrameShown)) << s.Dump();
     ASSERT_EQ(Stall(s), "") << s.Dump();
     const auto sent = Clock::now();
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, StalledTerminal,
 TEST(StalledTerminal, ANonBlockingTerminalGetsTheGiveBackOnceItReads) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedDocument(2000));
-    TerminalSession s(sandbox, ManualOptions());
+    ProgramRun s(sandbox, ManualOptions());
     ASSERT_TRUE(s.WaitFor(FrameShown)) << s.Dump();
     s.SetNonBlocking(true);
     ASSERT_EQ(Stall(s), "") << s.Dump();

@@ -79,7 +79,7 @@ TEST(StartupErrorScreen, MissingManualStandsCellForCell) {
     for (const char* term : kTerms) {
         SCOPED_TRACE(term);
         Sandbox sandbox;
-        TerminalSession session(sandbox, ManualOptions(term));
+        ProgramRun session(sandbox, ManualOptions(term));
         ASSERT_TRUE(session.WaitFor(ErrorScreenShown)) << session.Dump();
         for (int row = 1; row <= 25; ++row) {
             EXPECT_EQ(session.Screen().RowText(row), ExpectedRow(row)) << "row " << row;
@@ -111,7 +111,7 @@ const AnyKey kAnyKeys[] = {
     {"PgDn", Key::PageDown}, {"F3", Key::F3}, {"Enter", Key::Enter},
 };
 
-void PressAnyKey(TerminalSession& session, const AnyKey& key) {
+void PressAnyKey(ProgramRun& session, const AnyKey& key) {
     if (const auto* text = std::get_if<std::string_view>(&key.press)) {
         session.Type(*text);
     } else {
@@ -126,7 +126,7 @@ TEST(StartupErrorScreen, AnyKeyEndsItAsOneKey) {
         for (const auto& k : kAnyKeys) {
             SCOPED_TRACE(std::string(term) + ", " + std::string(k.name));
             Sandbox sandbox;
-            TerminalSession session(sandbox, ManualOptions(term));
+            ProgramRun session(sandbox, ManualOptions(term));
             ASSERT_TRUE(session.WaitFor(ErrorScreenShown)) << session.Dump();
             PressAnyKey(session, k);
             auto exit = session.WaitExit();
@@ -142,7 +142,7 @@ TEST(StartupErrorScreen, AnyKeyEndsItAsOneKey) {
 // as soon as the screen asks for one.
 TEST(StartupErrorScreen, KeyTypedBeforeTheScreenEndsItAtOnce) {
     Sandbox sandbox;
-    TerminalSession session(sandbox, ManualOptions());
+    ProgramRun session(sandbox, ManualOptions());
     session.Type("x");
     auto exit = session.WaitExit();
     ASSERT_TRUE(exit) << session.Dump();
@@ -154,7 +154,7 @@ TEST(StartupErrorScreen, SigtermWhileWaitingGivesTheTerminalBack) {
     for (const char* term : kTerms) {
         SCOPED_TRACE(term);
         Sandbox sandbox;
-        TerminalSession session(sandbox, ManualOptions(term));
+        ProgramRun session(sandbox, ManualOptions(term));
         ASSERT_TRUE(session.WaitFor(ErrorScreenShown)) << session.Dump();
         session.SendSignal(SIGTERM);
         auto exit = session.WaitExit();

@@ -68,7 +68,7 @@ class StopContinue : public ::testing::Test {
     Sandbox sandbox_;
     std::string manual_;
     std::vector<std::string> lines_;
-    std::optional<TerminalSession> session_;
+    std::optional<ProgramRun> session_;
     pid_t program_ = 0;
 };
 
@@ -171,7 +171,7 @@ std::vector<std::string> ScreenBeforeLeaving(const std::string& raw) {
 
 TEST_P(StopEverywhere, CtrlZAndFgBringTheSameScreenBack) {
     WaitingRun run(GetParam(), JobControlShell());
-    TerminalSession& s = run.Session();
+    ProgramRun& s = run.Session();
     ASSERT_EQ(run.Reach(), "") << s.Dump();
     pid_t program = run.Program();
     s.SendBytes("\x1a");
@@ -206,7 +206,7 @@ TEST(Resizes, BurstChangesNothingButThePicture) {
     std::string manual = NumberedDocument(100);
     auto lines = ViewerLines(manual, 100);
     sandbox.Write("MANUAL.TXT", manual);
-    TerminalSession session(sandbox, ManualOptions());
+    ProgramRun session(sandbox, ManualOptions());
     auto window = [&](std::size_t first, int left) {
         return [&lines, first, left](const VtermScreen& s) {
             return FrameShown(s) && WindowDifference(s, lines, first, left).empty();

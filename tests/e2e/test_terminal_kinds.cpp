@@ -29,7 +29,7 @@ std::string ShortManual() {
     return file;
 }
 
-bool ManualShown(TerminalSession& session) {
+bool ManualShown(ProgramRun& session) {
     return session.WaitForText(kTextRow, kTextColumn, "Line 01 of a short manual.");
 }
 
@@ -77,7 +77,7 @@ TEST(TerminalKinds, ATerminalThatCannotBeDrivenIsRefusedInOneLine) {
         ASSERT_EQ(std::system(compile.c_str()), 0);
         SessionOptions options = ManualOptions(c.Term);
         options.ExtraEnvironment = {"TERMINFO=" + terminfo};
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit) << session.Dump();
         EXPECT_TRUE(exit->Exited && exit->Code == 1) << exit->Describe();
@@ -100,7 +100,7 @@ TEST(TerminalKinds, WithoutAnAlternateScreenTheEndLeavesABlankScreen) {
         sandbox.Write("MANUAL.TXT", ShortManual());
         SessionOptions options = ManualOptions(term);
         options.AlternateScreen = false;
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         ASSERT_TRUE(ManualShown(session)) << session.Dump();
         session.Press(Key::Escape);
         auto exit = session.WaitExit();
@@ -136,7 +136,7 @@ TEST_P(CursorStyle, TheUsersCursorComesBack) {
             return !reply.starts_with("\x1bP") && !reply.ends_with("$y");
         };
     }
-    TerminalSession session(sandbox, options);
+    ProgramRun session(sandbox, options);
     ASSERT_TRUE(ManualShown(session)) << session.Dump();
     session.Press(Key::F3);
     ASSERT_TRUE(session.WaitFor([](const VtermScreen& s) { return s.CursorVisible(); }))
@@ -174,7 +174,7 @@ TEST(TerminalKinds, NoAnswerIsTakenForAKeyOrLeftForTheShell) {
                            "\"$0\"; stty -icanon -echo min 0 time 5; printf 'LEFT['; "
                            "cat -v; printf ']DONE'",
                            MANUAL_BINARY};
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         if (!escapeAtOnce) {
             ASSERT_TRUE(ManualShown(session)) << session.Dump();
             // A key after the answers: it still acts as itself.
@@ -193,7 +193,7 @@ TEST(TerminalKinds, NoAnswerIsTakenForAKeyOrLeftForTheShell) {
 TEST(TerminalKinds, AKeyThatChangesNothingWritesNothing) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
-    TerminalSession session(sandbox, ManualOptions());
+    ProgramRun session(sandbox, ManualOptions());
     ASSERT_TRUE(ManualShown(session)) << session.Dump();
     // The scroll bars' markers take their places at the first move.
     session.Press(Key::Down);

@@ -38,7 +38,7 @@ TEST_P(TerminalLoss, EndsWithinASecondWithoutSpinning) {
     std::vector<std::string> prefix;
     if (start.IgnoresHangUp) prefix = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\""};
     WaitingRun run(moment, prefix);
-    TerminalSession& session = run.Session();
+    ProgramRun& session = run.Session();
     ASSERT_EQ(run.Reach(), "") << session.Dump();
 
     session.CloseTerminal();
@@ -83,7 +83,7 @@ TEST(TerminalLossWhileStopped, StoppedProgramDiesOfTheHangUp) {
     Sandbox sandbox;
     std::string manual = NumberedDocument(100);
     sandbox.Write("MANUAL.TXT", manual);
-    TerminalSession session(sandbox, UnderJobControl(ManualOptions()));
+    ProgramRun session(sandbox, UnderJobControl(ManualOptions()));
     auto lines = ViewerLines(manual, kTextRows);
     ASSERT_TRUE(session.WaitFor([&](const VtermScreen& s) {
         return FrameShown(s) && WindowDifference(s, lines).empty();

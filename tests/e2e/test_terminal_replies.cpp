@@ -28,7 +28,7 @@ std::string ShortManual() {
     return file;
 }
 
-bool ManualShown(TerminalSession& session) {
+bool ManualShown(ProgramRun& session) {
     return session.WaitForText(2, 2, "Line 01 of a short manual.");
 }
 
@@ -61,7 +61,7 @@ std::vector<int> CursorStylesSent(std::string_view raw) {
     return styles;
 }
 
-std::string EndWithEscape(TerminalSession& s) {
+std::string EndWithEscape(ProgramRun& s) {
     s.Press(Key::Escape);
     auto exit = s.WaitExit();
     if (!exit) return "the program did not end";
@@ -76,7 +76,7 @@ TEST(TerminalReplies, EachReportedCursorStyleIsGivenBack) {
         SCOPED_TRACE("style " + std::to_string(style));
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
-        TerminalSession s(sandbox, Unanswered());
+        ProgramRun s(sandbox, Unanswered());
         ASSERT_TRUE(ManualShown(s)) << s.Dump();
         s.SendBytes("\x1bP1$r" + std::to_string(style) + " q\x1b\\" +
                     std::string(kDeviceAttributes));
@@ -94,7 +94,7 @@ TEST(TerminalReplies, EachReportedCursorStyleIsGivenBack) {
 TEST(TerminalReplies, InsertModeShowsASteadyBlock) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
-    TerminalSession s(sandbox, ManualOptions());
+    ProgramRun s(sandbox, ManualOptions());
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     s.Press(Key::F3);
     ASSERT_TRUE(s.WaitFor([](const VtermScreen& v) { return v.CursorVisible(); })) << s.Dump();
@@ -133,7 +133,7 @@ TEST(TerminalReplies, TheWheelsModeIsGivenBackAsItWas) {
         SCOPED_TRACE(c.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
-        TerminalSession s(sandbox, Unanswered());
+        ProgramRun s(sandbox, Unanswered());
         ASSERT_TRUE(ManualShown(s)) << s.Dump();
         s.SendBytes(c.Report + std::string(kDeviceAttributes));
         s.Press(Key::Down);
@@ -157,7 +157,7 @@ TEST(TerminalReplies, AnswersBehindATypedAheadEscapeAreTakenAndUsed) {
         SCOPED_TRACE(late ? "answers 400 ms after the Escape" : "answers behind the Escape");
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
-        TerminalSession s(sandbox, Unanswered());
+        ProgramRun s(sandbox, Unanswered());
         ASSERT_TRUE(s.WaitForTextAnywhere("MANUAL.TXT")) << s.Dump();
         if (late) {
             s.Press(Key::Escape);
@@ -187,14 +187,14 @@ TEST(TerminalReplies, StringsFromTheTerminalAreNoKeys) {
         "\x1b_Gi=31;OK\x1b\\\x1bPP1P1P1P1\x18";
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
-    TerminalSession s(sandbox, ManualOptions());
+    ProgramRun s(sandbox, ManualOptions());
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     s.Type("p");
     ASSERT_TRUE(s.WaitForTextAnywhere("1. Print complete manual.")) << s.Dump();
     s.SendBytes(strings);
     s.Type("3");
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
-    EXPECT_TRUE(sandbox.PrintJobs().empty());
+    EXPECT_TRUE(sandbox.CapturedJobs().empty());
     s.Press(Key::F3);
     ASSERT_TRUE(s.WaitForTextAnywhere("Enter Search Text:")) << s.Dump();
     s.SendBytes(strings);
@@ -206,7 +206,7 @@ TEST(TerminalReplies, StringsFromTheTerminalAreNoKeys) {
     EXPECT_FALSE(s.Screen().ScreenContains("rgb")) << s.Dump();
     s.Press(Key::Escape);
     EXPECT_EQ(EndWithEscape(s), "") << s.Dump();
-    EXPECT_TRUE(sandbox.PrintJobs().empty());
+    EXPECT_TRUE(sandbox.CapturedJobs().empty());
 }
 
 // A key split after its ESC (a link that delays the rest by 150 ms): with ESCDELAY longer than
@@ -218,7 +218,7 @@ TEST(TerminalReplies, EscdelayIsTheWaitForTheRestOfAKey) {
         sandbox.Write("MANUAL.TXT", ShortManual());
         SessionOptions options = ManualOptions();
         if (longer) options.ExtraEnvironment = {"ESCDELAY=400"};
-        TerminalSession s(sandbox, options);
+        ProgramRun s(sandbox, options);
         ASSERT_TRUE(ManualShown(s)) << s.Dump();
         const std::string down = s.BytesFor(Key::Down);
         s.SendBytes(down.substr(0, 1));
@@ -239,7 +239,7 @@ TEST(TerminalReplies, EscdelayIsTheWaitForTheRestOfAKey) {
 TEST(TerminalReplies, RxvtShiftRightIsAKeyNotTheDeviceAttributes) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
-    TerminalSession s(sandbox, Unanswered("rxvt-unicode-256color"));
+    ProgramRun s(sandbox, Unanswered("rxvt-unicode-256color"));
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     s.SendBytes("\x1b[c");
     EXPECT_TRUE(s.WaitForText(2, 2, "ine 01 of a short manual.")) << s.Dump();
@@ -254,7 +254,7 @@ TEST(TerminalReplies, RxvtUnicodeTakesCursorStyles) {
     sandbox.Write("MANUAL.TXT", ShortManual());
     SessionOptions options = ManualOptions("rxvt-unicode-256color");
     options.Before = "\x1b[6 q";
-    TerminalSession s(sandbox, options);
+    ProgramRun s(sandbox, options);
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     EXPECT_NE(s.RawOutput().find("\x1bP$q q\x1b\\"), std::string::npos) << "style not asked";
     s.Press(Key::F3);
@@ -274,7 +274,7 @@ TEST(TerminalReplies, RxvtUnicodeTakesCursorStyles) {
 TEST(TerminalReplies, CtrlSIsAKeyNotAStop) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
-    TerminalSession s(sandbox, ManualOptions());
+    ProgramRun s(sandbox, ManualOptions());
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     ASSERT_NE(s.InitialModes().c_iflag & IXON, 0u) << "the pty starts with flow control";
     EXPECT_EQ(s.Modes().c_iflag & IXON, 0u);
@@ -292,7 +292,7 @@ TEST(TerminalReplies, AnEarlierScrollRegionIsResetAtTheStart) {
     sandbox.Write("MANUAL.TXT", ShortManual());
     SessionOptions options = ManualOptions();
     options.Before = "\x1b[5;15r";
-    TerminalSession s(sandbox, options);
+    ProgramRun s(sandbox, options);
     ASSERT_TRUE(ManualShown(s)) << s.Dump();
     const std::string& raw = s.RawOutput();
     auto reset = raw.find("\x1b[1;25r");

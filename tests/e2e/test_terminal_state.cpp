@@ -49,7 +49,7 @@ TEST(TerminalState, ShellScreenStaysBehindTheProgramAndComesBack) {
     SessionOptions options = ManualOptions();
     // The shell has written to the main screen before the program starts.
     options.Command = {"/bin/sh", "-c", "printf 'MAIN SCREEN'; exec \"$0\"", MANUAL_BINARY};
-    TerminalSession session(sandbox, options);
+    ProgramRun session(sandbox, options);
     ASSERT_TRUE(session.WaitForText(14, 12, "               PRESS ANY KEY TO END"))
         << session.Dump();
     EXPECT_TRUE(session.Screen().AltScreen());
@@ -99,7 +99,7 @@ std::string NoticeProblems(const VtermScreen& screen, int rows, int columns) {
 TEST(TerminalState, TooSmallTerminalGetsANoticeUntilItIsLargeEnough) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedManual());
-    TerminalSession session(sandbox, ManualOptions("xterm-256color", {20, 60}));
+    ProgramRun session(sandbox, ManualOptions("xterm-256color", {20, 60}));
     auto noticeFor = [&](int rows, int columns) {
         return [=](const VtermScreen& s) { return NoticeProblems(s, rows, columns).empty(); };
     };
@@ -128,7 +128,7 @@ TEST(TerminalState, TooSmallTerminalGetsANoticeUntilItIsLargeEnough) {
 TEST(TerminalState, EightyByTwentyFourShowsRowsOneToTwentyFour) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", NumberedManual());
-    TerminalSession session(sandbox, ManualOptions("xterm-256color", {24, 80}));
+    ProgramRun session(sandbox, ManualOptions("xterm-256color", {24, 80}));
     EXPECT_TRUE(session.WaitFor(ShowsFirstPage)) << session.Dump();
     session.Press(Key::Escape);
     EXPECT_TRUE(session.WaitExit()) << session.Dump();

@@ -66,7 +66,7 @@ View Indexed(int top, int left, int count, int longest) {
 
 // The window at the view with the search highlight in black on light grey: `length` cells from
 // a screen row and column.
-std::string WaitForMatch(TerminalSession& session, const std::vector<std::string>& lines, View view,
+std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
                          int row, int column, int length) {
     int colours = TerminalColours(session.Options().Term);
     auto difference = [&](const VtermScreen& s) {
@@ -111,7 +111,7 @@ TEST(Utf8Documents, TheSampleManualShowsScrollsAndSearchesAsTheOriginal) {
         SCOPED_TRACE(form.Name);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", form.Bytes);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
         for (std::size_t i = 0; i < std::size(steps); ++i) {
             SCOPED_TRACE("step " + std::to_string(i + 1));
@@ -147,13 +147,13 @@ TEST(Utf8Documents, PrintingSendsTheOriginalsLines) {
             Sandbox sandbox;
             sandbox.Write("MANUAL.TXT", manualForms[k].Bytes);
             sandbox.Write("ORDERFRM.TXT", formForms[k].Bytes);
-            TerminalSession session(sandbox, ManualOptions());
+            ProgramRun session(sandbox, ManualOptions());
             ASSERT_TRUE(Holds(WaitForView(session, shown, View{})));
             session.Type("p");
             ASSERT_TRUE(session.WaitForText(8, 10, "1. Print complete manual.")) << session.Dump();
             session.Type(choice);
             ASSERT_TRUE(Holds(WaitForView(session, shown, View{})));
-            auto jobs = sandbox.PrintJobs();
+            auto jobs = sandbox.CapturedJobs();
             ASSERT_EQ(jobs.size(), 1u);
             EXPECT_EQ(jobs[0].Bytes, std::string(choice) == "1" ? manualPages : formPages);
         }
@@ -201,7 +201,7 @@ TEST(Utf8Documents, WhatTheCodePageLacksAndTheJudgementByTheStart) {
         const int count = static_cast<int>(lines.size());
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", c.Bytes);
-        TerminalSession session(sandbox, ManualOptions());
+        ProgramRun session(sandbox, ManualOptions());
         ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
         if (count > kWindowHeight) {
             int longest = 0;

@@ -112,7 +112,7 @@ void WalkPath(const Path& path, const char* term) {
     auto lines = ReadDocumentLines(bytes);
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", bytes);
-    TerminalSession session(sandbox, ManualOptions(term));
+    ProgramRun session(sandbox, ManualOptions(term));
     ASSERT_TRUE(Holds(WaitForView(session, lines, View{})));
     for (std::size_t i = 0; i < path.steps.size(); ++i) {
         const Step& step = path.steps[i];

@@ -52,7 +52,7 @@ TEST(ViewerScreen, FrameAndFirstPageStandCellForCell) {
             SCOPED_TRACE(std::string(document.name) + ", " + term);
             Sandbox sandbox;
             sandbox.Write("MANUAL.TXT", document.bytes);
-            TerminalSession session(sandbox, ManualOptions(term));
+            ProgramRun session(sandbox, ManualOptions(term));
             EXPECT_TRUE(Holds(WaitForView(session, lines, View{})));
             session.Press(Key::Escape);
             auto exit = session.WaitExit();

@@ -139,8 +139,7 @@ std::string FrameDifference(const VtermScreen& screen, int verticalThumb, int ho
     return problems.Text();
 }
 
-std::string WaitForView(TerminalSession& session, const std::vector<std::string>& lines,
-                        View view) {
+std::string WaitForView(ProgramRun& session, const std::vector<std::string>& lines, View view) {
     int colours = session.Options().Term == "linux" ? 8 : 256;
     auto differences = [&](const VtermScreen& screen) {
         return WindowDifference(screen, lines, view.Top, view.Left) +

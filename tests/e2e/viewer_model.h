@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/common/vterm_screen.h"
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 namespace e2e {
 
@@ -78,7 +78,7 @@ struct View {
 
 // Waits until the window and the frame show the view, the window in its colour; "" when they
 // do, else what differs and the screen.
-std::string WaitForView(TerminalSession& session, const std::vector<std::string>& lines, View view);
+std::string WaitForView(ProgramRun& session, const std::vector<std::string>& lines, View view);
 
 // A cell's colours; a blank cell only shows its background, so only that is compared there.
 std::string CellColourDifference(const ScreenCell& cell, PcColour colour, int terminalColours);

@@ -65,7 +65,7 @@ pid_t WaitingRun::Program() const {
 }
 
 std::string WaitingRun::Reach() {
-    TerminalSession& s = *session_;
+    ProgramRun& s = *session_;
     if (moment_ == Moment::ErrorScreen) {
         bool shown = s.WaitFor([](const VtermScreen& screen) {
             return ErrorScreenShown(screen, ErrorLines::MissingManual);
@@ -96,7 +96,7 @@ std::string WaitingRun::Reach() {
 }
 
 std::string WaitingRun::ReachPrinting() {
-    TerminalSession& s = *session_;
+    ProgramRun& s = *session_;
     s.Type("1");
     if (!s.WaitForText(25, 1, " (v 1.00) VESPERLINE")) return "no print status line";
     // Blocked on the full pipe: asleep, with lp started.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 namespace e2e {
 
@@ -29,7 +29,7 @@ class WaitingRun {
     WaitingRun(const WaitingRun&) = delete;
     WaitingRun& operator=(const WaitingRun&) = delete;
 
-    TerminalSession& Session() { return *session_; }
+    ProgramRun& Session() { return *session_; }
     // The manual's bytes (none for the error screen).
     const std::string& Manual() const { return manual_; }
     // The program's own process: the session's, or its child where a shell runs it as a job.
@@ -43,7 +43,7 @@ class WaitingRun {
     Moment moment_;
     Sandbox sandbox_;
     std::string manual_;
-    std::optional<TerminalSession> session_;
+    std::optional<ProgramRun> session_;
 };
 
 }  // namespace e2e

@@ -28,8 +28,8 @@ namespace spooler_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::ProgramRun;
 using e2e::Sandbox;
-using e2e::TerminalSession;
 
 constexpr auto kJobPatience = 60s;  // the driverless printer is slow
 
@@ -117,13 +117,13 @@ class SheetQueues : public ::testing::Test {
     // what each device got.
     void PrintEverywhere(const std::string& choice, const std::string& file) {
         std::string pcBytes = testing_support::PrintoutOfFile(sandbox_.Read(file)).Bytes;
-        std::vector<std::unique_ptr<TerminalSession>> sessions;
+        std::vector<std::unique_ptr<ProgramRun>> sessions;
         for (auto& [queue, folder] : queues_) {
             folder.MarkPresent();
             e2e::SessionOptions options = e2e::ManualOptions();
             options.ExtraEnvironment = scheduler_;
             options.ExtraEnvironment.push_back(std::string("LPDEST=") + queue.Name);
-            sessions.push_back(std::make_unique<TerminalSession>(sandbox_, options));
+            sessions.push_back(std::make_unique<ProgramRun>(sandbox_, options));
         }
         for (auto& session : sessions) {
             ASSERT_TRUE(session->WaitForTextAnywhere("[ MANUAL.TXT ]")) << session->Dump();
@@ -204,22 +204,22 @@ TEST_F(SheetQueues, TheFormIsThatOfTheDestinationLpWouldUse) {
     sandbox.Write("MANUAL.TXT", "\xc9\xcd\xbb\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Environment.empty() ? "the default" : c.Environment.front());
-        std::size_t before = sandbox.PrintJobs().size();
+        std::size_t before = sandbox.CapturedJobs().size();
         e2e::SessionOptions options = e2e::ManualOptions();
         options.ExtraEnvironment = scheduler_;
         for (const auto& assignment : c.Environment) options.ExtraEnvironment.push_back(assignment);
-        TerminalSession session(sandbox, options);
+        ProgramRun session(sandbox, options);
         ASSERT_TRUE(session.WaitForTextAnywhere("[ MANUAL.TXT ]")) << session.Dump();
         session.Type("p");
         ASSERT_TRUE(session.WaitForText(8, 10, "1. Print complete manual.")) << session.Dump();
         session.Type("1");
-        auto jobs = sandbox.PrintJobs();
+        auto jobs = sandbox.CapturedJobs();
         for (int wait = 0; wait < 500 && jobs.size() == before; ++wait) {
             session.Settle(10ms);
-            jobs = sandbox.PrintJobs();
+            jobs = sandbox.CapturedJobs();
         }
         ASSERT_EQ(jobs.size(), before + 1) << session.Dump();
-        const e2e::PrintJob& job = jobs.back();
+        const e2e::CapturedJob& job = jobs.back();
         if (c.Sheets) {
             EXPECT_EQ(job.Bytes, "\r\n\r\n\r\n\r\n╔═╗\r\n");
             EXPECT_NE(

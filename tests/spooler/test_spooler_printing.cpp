@@ -29,8 +29,8 @@ namespace spooler_tests {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::ProgramRun;
 using e2e::Sandbox;
-using e2e::TerminalSession;
 using testing_support::VtermScreen;
 
 // What lp needs to reach the private scheduler and read nothing of the machine's client
@@ -77,7 +77,7 @@ std::size_t Bells(std::string_view raw) { return std::count(raw.begin(), raw.end
 // The fault message takes its key only once it has sounded: keys that come during its two
 // tones are thrown away. So, after both bells, the key is pressed again until the message
 // goes. `printStart` is where the terminal output stood before the print was chosen.
-bool AnswerPrinterFault(TerminalSession& session, std::size_t printStart,
+bool AnswerPrinterFault(ProgramRun& session, std::size_t printStart,
                         const std::function<void()>& press) {
     auto sounded = [&](const VtermScreen&) {
         return Bells(std::string_view(session.RawOutput()).substr(printStart)) >= 2;
@@ -126,25 +126,25 @@ class RealSpooler : public ::testing::Test {
 
     // The program on the private scheduler, told the test queue through LPDEST unless
     // `nameQueue` is false; `changes` (NAME=value) replace what they name.
-    std::unique_ptr<TerminalSession> Start(const std::vector<std::string>& changes = {},
-                                           bool nameQueue = true) {
+    std::unique_ptr<ProgramRun> Start(const std::vector<std::string>& changes = {},
+                                      bool nameQueue = true) {
         e2e::SessionOptions options = e2e::ManualOptions();
         options.ExtraEnvironment = scheduler_;
         if (nameQueue) Set(options.ExtraEnvironment, "LPDEST=" + queue_);
         for (const auto& change : changes) Set(options.ExtraEnvironment, change);
-        auto session = std::make_unique<TerminalSession>(sandbox_, options);
+        auto session = std::make_unique<ProgramRun>(sandbox_, options);
         EXPECT_TRUE(session->WaitFor(ShowsDocument)) << session->Dump();
         return session;
     }
 
     // From the document: P, then the menu's choice.
-    static void ChoosePrint(TerminalSession& session, const std::string& choice) {
+    static void ChoosePrint(ProgramRun& session, const std::string& choice) {
         session.Type("p");
         ASSERT_TRUE(session.WaitForText(8, 10, kMenuLine1)) << session.Dump();
         session.Type(choice);
     }
 
-    static void Leave(TerminalSession& session) {
+    static void Leave(ProgramRun& session) {
         session.Press(e2e::Key::Escape);
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit) << session.Dump();

@@ -40,11 +40,11 @@ struct SessionOptions {
 // UBSAN_OPTIONS, LSAN_OPTIONS), where the test run has them.
 std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionOptions& options);
 
-class TerminalSession {
+class ProgramRun {
  public:
     using Condition = std::function<bool(const VtermScreen&)>;
 
-    TerminalSession(const Sandbox& sandbox, SessionOptions options);
+    ProgramRun(const Sandbox& sandbox, SessionOptions options);
 
     const VtermScreen& Screen() const { return screen_; }
     VtermScreen& Screen() { return screen_; }

@@ -1,5 +1,5 @@
 // The read-feed-check loop between the pty and the emulator.
-#include "tests/e2e/terminal_session.h"
+#include "tests/e2e/program_run.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,7 +51,7 @@ std::vector<std::string> ChildEnvironment(const Sandbox& sandbox, const SessionO
     return environment;
 }
 
-TerminalSession::TerminalSession(const Sandbox& sandbox, SessionOptions options)
+ProgramRun::ProgramRun(const Sandbox& sandbox, SessionOptions options)
     : options_(std::move(options)),
       screen_(options_.Size.Rows, options_.Size.Columns, options_.AlternateScreen),
       process_(options_.Command, ChildEnvironment(sandbox, options_),
@@ -65,14 +65,14 @@ TerminalSession::TerminalSession(const Sandbox& sandbox, SessionOptions options)
     });
 }
 
-void TerminalSession::Pump(std::chrono::milliseconds timeout) {
+void ProgramRun::Pump(std::chrono::milliseconds timeout) {
     std::string bytes = process_.Read(timeout);
     if (bytes.empty()) return;
     raw_ += bytes;
     screen_.Feed(bytes);
 }
 
-bool TerminalSession::WaitFor(const Condition& condition, std::chrono::milliseconds timeout) {
+bool ProgramRun::WaitFor(const Condition& condition, std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     while (true) {
         if (condition(screen_)) return true;
@@ -88,19 +88,18 @@ bool TerminalSession::WaitFor(const Condition& condition, std::chrono::milliseco
     }
 }
 
-bool TerminalSession::WaitForText(int row, int column, std::string_view text,
-                                  std::chrono::milliseconds timeout) {
+bool ProgramRun::WaitForText(int row, int column, std::string_view text,
+                             std::chrono::milliseconds timeout) {
     int cells = CountCharacters(text);
     return WaitFor([&](const VtermScreen& s) { return s.Text(row, column, cells) == text; },
                    timeout);
 }
 
-bool TerminalSession::WaitForTextAnywhere(std::string_view text,
-                                          std::chrono::milliseconds timeout) {
+bool ProgramRun::WaitForTextAnywhere(std::string_view text, std::chrono::milliseconds timeout) {
     return WaitFor([&](const VtermScreen& s) { return s.ScreenContains(text); }, timeout);
 }
 
-std::optional<ExitState> TerminalSession::WaitExit(std::chrono::milliseconds timeout) {
+std::optional<ExitState> ProgramRun::WaitExit(std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     while (!process_.Poll() && Clock::now() < deadline) Pump(kSlice);
     if (process_.Poll()) {
@@ -112,7 +111,7 @@ std::optional<ExitState> TerminalSession::WaitExit(std::chrono::milliseconds tim
     return process_.Poll();
 }
 
-void TerminalSession::Settle(std::chrono::milliseconds time) {
+void ProgramRun::Settle(std::chrono::milliseconds time) {
     auto deadline = Clock::now() + time;
     while (Clock::now() < deadline) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -120,18 +119,18 @@ void TerminalSession::Settle(std::chrono::milliseconds time) {
     }
 }
 
-void TerminalSession::Press(Key key) { process_.Write(BytesFor(key)); }
+void ProgramRun::Press(Key key) { process_.Write(BytesFor(key)); }
 
-void TerminalSession::Type(std::string_view text) {
+void ProgramRun::Type(std::string_view text) {
     for (char c : text) process_.Write(screen_.CharBytes(static_cast<unsigned char>(c)));
 }
 
-void TerminalSession::Resize(PtySize size) {
+void ProgramRun::Resize(PtySize size) {
     screen_.Resize(size.Rows, size.Columns);
     process_.Resize(size);
 }
 
-std::string TerminalSession::Dump() {
+std::string ProgramRun::Dump() {
     const auto& exit = process_.Poll();
     std::string state = exit ? exit->Describe() : "still running";
     return "TERM=" + options_.Term + ", child " + state + "\n" + screen_.Dump();

@@ -21,6 +21,10 @@ std::optional<std::string_view> SgrParameters(std::string_view sequence) {
     return parameters;
 }
 
+bool HasColors(const CellLook& look) {
+    return look.Foreground != kOwnColor || look.Background != kOwnColor;
+}
+
 }  // namespace
 
 void AppendJoined(std::string& out, std::size_t from, const std::string& sequence) {
@@ -73,7 +77,7 @@ bool LookWriter::Compose(std::string& out, const std::optional<CellLook>& from,
     if (from == to) return false;
     bool attributeGoes = from && ((from->Bold && !to.Bold) || (from->Blink && !to.Blink) ||
                                   (from->Reverse && !to.Reverse));
-    bool colorsGo = from && from->Pair != 0 && to.Pair == 0 && defaultColors_.empty();
+    bool colorsGo = from && HasColors(*from) && !HasColors(to) && defaultColors_.empty();
     std::optional<CellLook> now = from;
     bool resets = !from || attributeGoes || colorsGo;
     if (resets) {
@@ -90,20 +94,19 @@ bool LookWriter::Compose(std::string& out, const std::optional<CellLook>& from,
 
 void LookWriter::SetColors(std::string& out, const std::optional<CellLook>& from,
                            const CellLook& to) const {
-    if (colors_ == ColorMode::Monochrome || from->Pair == to.Pair) return;
-    if (to.Pair == 0) {
+    if (colors_ == ColorMode::Monochrome) return;
+    if (from->Foreground == to.Foreground && from->Background == to.Background) return;
+    if (!HasColors(to)) {
         AppendJoined(out, 0, defaultColors_);
         return;
     }
-    PairColors wanted = ColorsOfPair(to.Pair, colors_);
-    // Pair 0 is the terminal's own colours, which no setting of a colour equals.
-    bool known = from->Pair != 0;
-    PairColors had = known ? ColorsOfPair(from->Pair, colors_) : PairColors{-1, -1};
-    if (!known || had.Foreground != wanted.Foreground) {
-        AppendJoined(out, 0, FormatCapability(foregroundFormat_, wanted.Foreground));
+    // The terminal's own colours equal no colour that can be set.
+    bool known = HasColors(*from);
+    if (!known || from->Foreground != to.Foreground) {
+        AppendJoined(out, 0, FormatCapability(foregroundFormat_, to.Foreground));
     }
-    if (!known || had.Background != wanted.Background) {
-        AppendJoined(out, 0, FormatCapability(backgroundFormat_, wanted.Background));
+    if (!known || from->Background != to.Background) {
+        AppendJoined(out, 0, FormatCapability(backgroundFormat_, to.Background));
     }
 }
 

@@ -5,9 +5,10 @@ BUILD_PACKAGES="cmake make g++ pkg-config libncurses-dev"
 # cpack's Debian package works out its dependencies with dpkg-shlibdeps.
 PACKAGE_PACKAGES="dpkg-dev"
 # The tests' own print spooler is a private scheduler (cups-daemon) reached by lp, lpstat and
-# lpadmin (cups-client); the man page is checked by groff and mandoc.
+# lpadmin (cups-client); the man page is checked by groff and mandoc; the terminal types beyond
+# the basic ones (the direct-colour types, pcansi) come with ncurses-term.
 TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev
-    libbenchmark-dev libvterm-dev cups-daemon cups-client groff-base mandoc"
+    libbenchmark-dev libvterm-dev cups-daemon cups-client groff-base mandoc ncurses-term"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

@@ -11,6 +11,14 @@ namespace {
 // The changes between the looks of one screen, and a few more.
 constexpr std::size_t kKeptChanges = 64;
 
+// The colours of a direct-colour terminal: 2^24, one for each RGB value.
+constexpr int kDirectColors = 0x1000000;
+
+// SGR's bright foregrounds (90-97) and backgrounds (100-107), the 16-colour form.
+constexpr int kBrightForeground = 90;
+constexpr int kBrightBackground = 100;
+constexpr int kFirstBright = 8;
+
 // ESC [ parameters m, the parameters digits and semicolons only; the parameters, or nothing.
 std::optional<std::string_view> SgrParameters(std::string_view sequence) {
     if (sequence.size() < 3 || !sequence.starts_with("\x1b[") || !sequence.ends_with('m')) {
@@ -53,6 +61,7 @@ LookWriter::LookWriter(ColorMode colors) : colors_(colors) {
         defaultColors_ = CapabilityBytes("op");
         foregroundFormat_ = StringCapability("setaf").value_or("");
         backgroundFormat_ = StringCapability("setab").value_or("");
+        directColor_ = FlagCapability("RGB") || NumberCapability("colors") >= kDirectColors;
     }
     reset_ = attributesOff_;
     AppendJoined(reset_, 0, defaultColors_);
@@ -103,11 +112,18 @@ void LookWriter::SetColors(std::string& out, const std::optional<CellLook>& from
     // The terminal's own colours equal no colour that can be set.
     bool known = HasColors(*from);
     if (!known || from->Foreground != to.Foreground) {
-        AppendJoined(out, 0, FormatCapability(foregroundFormat_, to.Foreground));
+        AppendJoined(out, 0, ColorBytes(foregroundFormat_, to.Foreground, kBrightForeground));
     }
     if (!known || from->Background != to.Background) {
-        AppendJoined(out, 0, FormatCapability(backgroundFormat_, to.Background));
+        AppendJoined(out, 0, ColorBytes(backgroundFormat_, to.Background, kBrightBackground));
     }
+}
+
+std::string LookWriter::ColorBytes(const std::string& format, int color, int brightBase) const {
+    if (directColor_ && color >= kFirstBright) {
+        return "\x1b[" + std::to_string(brightBase + color - kFirstBright) + "m";
+    }
+    return FormatCapability(format, color);
 }
 
 }  // namespace console

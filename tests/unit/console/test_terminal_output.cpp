@@ -37,22 +37,36 @@ TEST(TerminalOutput, EveryByteReachesItsCellAsItsGlyph) {
     EXPECT_EQ(terminal.RowText(2).substr(64), std::string(16, '|'));
 }
 
+// Direct-colour types (terminfo's RGB, 2^24 colours) take setaf's values from 8 on for RGB
+// values: there the PC's bright colours must still reach the terminal's palette.
 TEST(TerminalOutput, SixteenColoursInThePcOrder) {
-    EmulatedTerminal terminal("xterm-256color", 25, 80);
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        terminal.Put(1 + attribute / 64, 1 + attribute % 64, 'A',
-                     static_cast<std::uint8_t>(attribute));
-    }
-    terminal.Present();
-    EXPECT_EQ(terminal.Console().AdapterCode(), 7);
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        SCOPED_TRACE(attribute);
-        ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
-        EXPECT_EQ(cell.Char, U'A');
-        EXPECT_EQ(ForegroundIndex(cell), kPcInCurses[attribute & 15]);
-        EXPECT_EQ(BackgroundIndex(cell), kPcInCurses[(attribute >> 4) & 7]);
-        EXPECT_EQ(cell.Blink, attribute >= 128);
-        EXPECT_FALSE(cell.Bold);
+    struct Case {
+        const char* Term;
+        bool Blinks;  // kitty has no blinking text
+    };
+    const Case cases[] = {
+        {"xterm-256color", true},  {"xterm-direct", true}, {"tmux-direct", true},
+        {"kitty-direct", false},   {"vte-direct", true},   {"xterm-direct16", true},
+        {"xterm-direct256", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, 25, 80);
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            terminal.Put(1 + attribute / 64, 1 + attribute % 64, 'A',
+                         static_cast<std::uint8_t>(attribute));
+        }
+        terminal.Present();
+        EXPECT_EQ(terminal.Console().AdapterCode(), 7);
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            SCOPED_TRACE(attribute);
+            ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
+            ASSERT_EQ(cell.Char, U'A');
+            ASSERT_EQ(ForegroundIndex(cell), kPcInCurses[attribute & 15]);
+            ASSERT_EQ(BackgroundIndex(cell), kPcInCurses[(attribute >> 4) & 7]);
+            ASSERT_EQ(cell.Blink, c.Blinks && attribute >= 128);
+            ASSERT_FALSE(cell.Bold);
+        }
     }
 }
 

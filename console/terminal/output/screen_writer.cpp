@@ -129,12 +129,13 @@ void ScreenWriter::Forget() {
     characterSet_ = CharacterSet::Unknown;
 }
 
-bool ScreenWriter::ClearAll() {
+bool ScreenWriter::ClearAll(bool ownColors) {
     // With back-colour erase the terminal clears to the background that is on. That is left as
     // it is where the screen covers the whole terminal, for every cell is written after it;
     // a larger terminal has cells outside the screen, which must come out in its own colours.
     bool larger = terminalRows_ > kScreenRows || terminalColumns_ > kScreenColumns;
-    bool inOwnColors = larger || !controls_.BackColorErase || colors_ == ColorMode::Monochrome;
+    bool inOwnColors = ownColors || larger || !controls_.BackColorErase ||
+                       colors_ == ColorMode::Monochrome;
     if (inOwnColors) SetLook(CellLook{});
     // The scroll region goes back to the whole terminal too, whatever was there before.
     controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);

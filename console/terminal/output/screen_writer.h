@@ -40,8 +40,9 @@ class ScreenWriter {
     // another program wrote to it).
     void Forget();
     // Blanks the whole terminal; the cursor goes home. True when the blanks are in the
-    // terminal's own colours, false when in whatever colours were on.
-    bool ClearAll();
+    // terminal's own colours, false when in whatever colours were on; `ownColors` asks for
+    // the terminal's own colours whatever follows.
+    bool ClearAll(bool ownColors = false);
     // The cell every cell holds after a clear in the terminal's own colours when it is one the
     // screen can have: in monochrome mode a blank in the look of light grey on black.
     std::optional<Cell> ClearedCell() const;

@@ -71,6 +71,7 @@ class TerminalRenderer {
     void ComposeCells(const TextScreen& screen);
     void ComposeCursor(const CursorState& cursor);
     void ComposeNotice();
+    void ParkCursor();
     void OpenUpdate();
     void Send();
     void Write(std::string_view bytes);

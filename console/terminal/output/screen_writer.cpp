@@ -134,8 +134,8 @@ bool ScreenWriter::ClearAll(bool ownColors) {
     // it is where the screen covers the whole terminal, for every cell is written after it;
     // a larger terminal has cells outside the screen, which must come out in its own colours.
     bool larger = terminalRows_ > kScreenRows || terminalColumns_ > kScreenColumns;
-    bool inOwnColors = ownColors || larger || !controls_.BackColorErase ||
-                       colors_ == ColorMode::Monochrome;
+    bool inOwnColors =
+        ownColors || larger || !controls_.BackColorErase || colors_ == ColorMode::Monochrome;
     if (inOwnColors) SetLook(CellLook{});
     // The scroll region goes back to the whole terminal too, whatever was there before.
     controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);
@@ -270,7 +270,7 @@ bool ScreenWriter::CanInsert() const {
 // bottom-right cell is written.
 bool ScreenWriter::LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown,
                                   const ScreenCells& wanted, int rows) const {
-    if (!controls_.AutoMargins || controls_.PendingWrap) return false;
+    if (!LastColumnScrolls()) return false;
     if (rows != terminalRows_ || terminalColumns_ != kScreenColumns) return false;
     auto last = static_cast<std::size_t>(rows * kScreenColumns - 1);
     auto lastRow = static_cast<std::size_t>(rows - 1);

@@ -33,6 +33,9 @@ class ScreenWriter {
     // The terminal can be painted with this writer: it can address the cursor and clear.
     bool CanPaint() const;
     bool CanMoveRows(const RowShift& shift) const;
+    // Writing the terminal's last column wraps at once (am without xenl): in its bottom row
+    // that scrolls the whole screen.
+    bool LastColumnScrolls() const { return controls_.AutoMargins && !controls_.PendingWrap; }
 
     // Starts a frame from where the last one left the terminal.
     void Begin();

@@ -47,7 +47,7 @@ class LookWriter {
     // setaf and setab take colours from 8 on as 24-bit RGB values (terminfo's RGB flag, or
     // colors#0x1000000): the bright ones are sent in the form 16-colour terminals take.
     bool directColor_ = false;
-    std::vector<Made> made_;        // the changes a screen's few looks need, once made
+    std::vector<Made> made_;  // the changes a screen's few looks need, once made
 };
 
 // Appends an SGR sequence (ESC [ ... m) to `out`, joined to an SGR sequence that `out` ends

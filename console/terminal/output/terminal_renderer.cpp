@@ -158,7 +158,9 @@ void TerminalRenderer::ParkCursor() {
 void TerminalRenderer::ComposeNotice() {
     writer_.Begin();
     writer_.ClearAll(true);
-    for (const NoticeLine& line : LayOutNotice(rows_, columns_)) {
+    // Where the last column wraps at once the notice keeps out of it, lest it scroll away.
+    int width = writer_.LastColumnScrolls() ? columns_ - 1 : columns_;
+    for (const NoticeLine& line : LayOutNotice(rows_, columns_, width)) {
         writer_.WritePlainText(line.Row, line.Column, line.Text);
     }
     frame_ += setup_.HideCursor;

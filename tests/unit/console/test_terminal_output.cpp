@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/charset/cp437.h"
 #include "emulated_terminal.h"
@@ -147,6 +148,57 @@ TEST(TerminalOutput, TooSmallTerminalShowsTheNoticeInstead) {
     // A key read or a later update sends nothing more while it shows.
     terminal.Put(1, 2, 'Y', 0x1F);
     EXPECT_EQ(terminal.Present(), "");
+}
+
+// The notice is centred across and down, on one and two rows too, in the terminal's own
+// colours whatever look an earlier frame or program left on; on a type that wraps at once
+// after its last column (ansi) its text never lands in the bottom-right cell, which would
+// scroll it away.
+TEST(TerminalOutput, TheNoticeIsCentredInTheTerminalsOwnColours) {
+    struct Case {
+        const char* Term;
+        int Rows, Columns;
+        std::vector<std::string> Shown;  // the terminal's rows, blanks to the right left out
+    };
+    const std::string text1 = "Please enlarge the terminal to 80 x 24 (now 80 x 1)";
+    const std::string text2 = "Please enlarge the terminal to 80 x 24 (now 80 x 2)";
+    const Case cases[] = {
+        {"xterm-256color", 1, 80, {std::string(14, ' ') + text1}},
+        {"xterm-256color", 2, 80, {std::string(14, ' ') + text2, ""}},
+        {"xterm-256color", 2, 30, {"Please enlarge the terminal to", "     80 x 24 (now 30 x 2)"}},
+        {"xterm-256color", 1, 30, {"Please enlarge the terminal to"}},
+        {"xterm-256color",
+         3,
+         30,
+         {"Please enlarge the terminal to", "     80 x 24 (now 30 x 3)", ""}},
+        {"linux", 1, 80, {std::string(14, ' ') + text1}},
+        {"ansi", 2, 80, {std::string(14, ' ') + text2, ""}},
+        {"ansi", 1, 30, {" Please enlarge the terminal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Term << " " << c.Columns << " x " << c.Rows);
+        EmulatedTerminal terminal(c.Term, c.Rows, c.Columns);
+        terminal.LeftBefore("\x1b[1;33;44m");
+        terminal.PutText(1, 1, "behind", 0x1F);
+        terminal.Present();
+        if (std::string(c.Term) == "ansi") {
+            EXPECT_EQ(terminal.BottomRightWrites(), 0);
+        }
+        for (int row = 1; row <= c.Rows; ++row) {
+            SCOPED_TRACE(row);
+            std::string shown = terminal.RowText(row);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, c.Shown[static_cast<std::size_t>(row - 1)]);
+            for (int column = 1; column <= c.Columns; ++column) {
+                ScreenCell cell = terminal.Cell(row, column);
+                ASSERT_EQ(BackgroundIndex(cell), -1) << column;
+                if (cell.Char != 0 && cell.Char != U' ') {
+                    ASSERT_EQ(ForegroundIndex(cell), -1) << column;
+                }
+                ASSERT_FALSE(cell.Bold || cell.Reverse || cell.Blink) << column;
+            }
+        }
+    }
 }
 
 TEST(TerminalOutput, OnlyWhatChangedIsSent) {

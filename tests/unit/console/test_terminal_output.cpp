@@ -249,6 +249,38 @@ TEST(TerminalOutput, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
     }
 }
 
+// The bullet (7) and the middle dot (250) are the line-drawing set's bullet, ~, on a terminal
+// whose set holds it; on one without a set they are ASCII.
+TEST(TerminalOutput, WithoutUtf8TheBulletsComeFromTheLineDrawingSet) {
+    emulation::VtermScreen reference(1, 10);
+    reference.Feed("\x1b(0~");
+    const char32_t bullet = reference.Cell(1, 1).Char;
+    ASSERT_NE(bullet, U'~');
+    struct Case {
+        const char* Term;
+        bool HasSet;
+    };
+    for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", true}, Case{"vt100", true},
+                          Case{"xterm-r5", false}}) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, 25, 80, false);
+        terminal.Put(3, 1, 0x07, 0x07);
+        terminal.Put(3, 2, 'a', 0x07);
+        terminal.Put(3, 3, 0xFA, 0x07);
+        terminal.Present();
+        for (int column : {1, 3}) {
+            SCOPED_TRACE(column);
+            char32_t shown = terminal.Character(3, column);
+            if (c.HasSet) {
+                EXPECT_EQ(shown, bullet);
+            } else {
+                EXPECT_TRUE(shown > U' ' && shown < 0x7F) << static_cast<unsigned>(shown);
+            }
+        }
+        EXPECT_EQ(terminal.Character(3, 2), U'a');
+    }
+}
+
 // The arrows and the block are in the line-drawing sets of the PC's own consoles only: the
 // Linux console draws them from its set, while screen, whose description claims them too,
 // would show the plain letters; there they are ASCII.

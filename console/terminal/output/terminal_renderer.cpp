@@ -95,7 +95,7 @@ void TerminalRenderer::ComposeCells(const TextScreen& screen) {
     int rows = ShownRows();
     // What each terminal row shows: its row of the last frame, or after a move the row that
     // moved there, or after a clear a blank row.
-    ScreenWriter::ShownRows shown{};
+    ScreenWriter::RowCells shown{};
     auto sentRow = [this](int row) { return sent_.data() + row * kScreenColumns; };
     for (int row = 0; row < kScreenRows; ++row) shown[static_cast<std::size_t>(row)] = sentRow(row);
     ScreenWriter::RowFlags unknown{};

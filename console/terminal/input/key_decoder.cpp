@@ -2,9 +2,9 @@
 // complete sequences to the key table.
 #include "console/terminal/input/key_decoder.h"
 
+#include "console/charset/cp437.h"
 #include "console/console.h"
 #include "console/terminal/input/terminal_key_table.h"
-#include "console/charset/cp437.h"
 
 namespace console {
 namespace {

@@ -4,8 +4,11 @@
 // (xterm, the Linux console), with line insertion only and no back-colour erase (ansi), and
 // with a scroll region only and no colours (vt100); a line of scrolling is sent as a move of
 // the rows; a terminal larger than the screen keeps its own colours outside it; a frame is one
-// synchronized update and no change sends nothing; and a terminal left in non-blocking mode
-// still gets every byte of a large frame.
+// synchronized update and no change sends nothing; monochrome reverse blanks are written, never
+// erased; the bottom-right cell of a type that wraps at once is inserted, never written; a
+// scroll region always goes back to the whole terminal; a cursor that cannot be hidden waits
+// in the bottom-right corner; and a terminal left in non-blocking mode still gets every byte
+// of a large frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>

@@ -1,7 +1,8 @@
 // What the terminal console sends, read back through the tests' terminal emulator: every
-// byte's glyph in its cell, the PC colours in both colour modes and in monochrome, the screen
-// at 24 rows, the notice of a too-small terminal, the cursor, the line-drawing fallback of a
-// locale without UTF-8, and nothing sent when nothing changed. The output goes to a file, so
+// byte's glyph in its cell, the PC colours in both colour modes (direct-colour types among
+// them) and in monochrome, the screen at 24 rows, the notice of a too-small terminal, centred
+// in its own colours, the cursor, the line-drawing fallback of a locale without UTF-8 (the
+// bullets among it), and nothing sent when nothing changed. The output goes to a file, so
 // no terminal is needed.
 #include <gtest/gtest.h>
 

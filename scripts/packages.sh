@@ -12,10 +12,11 @@ PACKAGE_PACKAGES="dpkg-dev lintian devscripts git"
 # lpadmin (cups-client), with the text filter and the drivers of its queues (cups-filters,
 # printer-driver-cups-pdf), a driverless printer (cups-ipp-utils' ippeveprinter, which needs a
 # message bus of its own: dbus-daemon) and the rasteriser that counts the sheets
-# (poppler-utils); the man page is checked by groff and mandoc.
+# (poppler-utils); the man page is checked by groff and mandoc; the terminal types beyond
+# the basic ones (the direct-colour types, pcansi) come with ncurses-term.
 TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev
     libbenchmark-dev libvterm-dev cups-daemon cups-client cups-filters cups-ipp-utils
-    printer-driver-cups-pdf dbus-daemon poppler-utils ghostscript groff-base mandoc"
+    printer-driver-cups-pdf dbus-daemon poppler-utils ghostscript groff-base mandoc ncurses-term"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

@@ -151,8 +151,7 @@ void TerminalSession::SetModes() {
 
 void TerminalSession::SetUpColors() {
     bool canSetColors = StringCapability("setaf") && StringCapability("setab");
-    setup_.Colors = canSetColors ? ChooseColorMode(NumberCapability("colors"),
-                                                   NumberCapability("pairs"), NoColorRequested())
+    setup_.Colors = canSetColors ? ChooseColorMode(NumberCapability("colors"), NoColorRequested())
                                  : ColorMode::Monochrome;
 }
 

@@ -1,6 +1,6 @@
 // What the program's characters and colours look like on the terminal: every byte of a
 // document as its PC glyph in a UTF-8 locale, through the line-drawing set and ASCII in
-// others, and the window colour, bright white on blue, under 256- and 8-colour terminfos.
+// others, and the window colour, bright white on blue, under 256-, 8- and direct-colour terminfos.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -202,9 +202,10 @@ TEST(GlyphFallback, ScrollBarsDrawTheirDiamondsAndShadesFromTheLineDrawingSet) {
     EXPECT_TRUE(session.WaitExit()) << session.Dump();
 }
 
-// The document window is PC colour 15 on 1. Its blanks keep the blue too.
+// The document window is PC colour 15 on 1. Its blanks keep the blue too. Direct-colour types
+// take setaf's values from 8 on for RGB values: bright white must still be the palette's.
 TEST(Colours, WindowIsBrightWhiteOnBlue) {
-    for (const char* term : {"xterm-256color", "linux"}) {
+    for (const char* term : {"xterm-256color", "linux", "xterm-direct", "tmux-direct"}) {
         SCOPED_TRACE(term);
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", "Bright white on blue.\r\nSecond line.\r\n");

@@ -2,13 +2,15 @@
 // name) is refused with one line and nothing on the screen; a terminal without an alternate
 // screen is left blank in its own colours with the cursor at the top left; the user's cursor
 // style and blinking come back at the end whether or not the terminal answers the questions
-// about them, and no answer is taken for a key or left for the shell; and a key that changes
-// nothing on the screen writes no byte.
+// about them, and no answer is taken for a key or left for the shell; a key that changes
+// nothing on the screen writes no byte; a cursor that cannot be hidden waits in the corner;
+// and the notice of a terminal made too small is in its own colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/manual_program.h"
 #include "tests/e2e/screen_checks.h"
@@ -223,6 +225,57 @@ TEST(TerminalKinds, AKeyThatChangesNothingWritesNothing) {
     session.Settle(100ms);
     writesNothing(Key::Down, "Down at the end");
     writesNothing(Key::End, "End at the end");
+    session.Press(Key::Escape);
+    EXPECT_TRUE(session.WaitExit()) << session.Dump();
+}
+
+// A type that cannot hide its cursor (xterm-mono: no civis) has it waiting in the terminal's
+// bottom-right corner, outside the text, after every frame: the start, a line and a page.
+TEST(TerminalKinds, ACursorThatCannotBeHiddenWaitsInTheCorner) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun session(sandbox, ManualOptions("xterm-mono"));
+    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    auto inTheCorner = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(session.WaitFor([](const VtermScreen& s) {
+            return s.CursorPosition() == std::make_pair(25, 80);
+        })) << session.Dump();
+    };
+    inTheCorner("the start");
+    session.Press(Key::Down);
+    ASSERT_TRUE(session.WaitForText(kTextRow, kTextColumn, "Line 02")) << session.Dump();
+    inTheCorner("Down");
+    session.Press(Key::PageDown);
+    ASSERT_TRUE(session.WaitForTextAnywhere("Line 40 of a short manual.")) << session.Dump();
+    inTheCorner("PgDn");
+    session.Press(Key::Escape);
+    EXPECT_TRUE(session.WaitExit()) << session.Dump();
+}
+
+// Made too small, the terminal shows the notice in its own colours, not in the window's blue
+// that the last frame left on (with back-colour erase, a clear takes the colours that are on).
+TEST(TerminalKinds, TheNoticeAfterAResizeIsInTheTerminalsOwnColours) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun session(sandbox, ManualOptions("xterm-256color"));
+    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    session.Resize({20, 60});
+    ASSERT_TRUE(session.WaitForTextAnywhere("Please enlarge the terminal")) << session.Dump();
+    std::string problems;
+    const VtermScreen& screen = session.Screen();
+    for (int row = 1; row <= 20 && problems.empty(); ++row) {
+        for (int column = 1; column <= 60; ++column) {
+            ScreenCell cell = screen.Cell(row, column);
+            bool own = cell.Background.Default && (cell.Shown() == U' ' || cell.Foreground.Default);
+            if (!own || cell.Reverse) {
+                problems = "row " + std::to_string(row) + " column " + std::to_string(column) +
+                           ": '" + EncodeUtf8(cell.Shown()) + "' on " + cell.Background.Describe();
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(problems, "") << session.Dump();
     session.Press(Key::Escape);
     EXPECT_TRUE(session.WaitExit()) << session.Dump();
 }

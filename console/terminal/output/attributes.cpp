@@ -1,6 +1,5 @@
-// PC attribute -> terminal look: colour pairs (a foreground and a background) in the two colour
-// modes, and the monochrome
-// rendering (normal, bold, reverse, blink) for terminals that show no colour.
+// PC attribute -> terminal look: the terminal's colours in the two colour modes, and the
+// monochrome rendering (normal, bold, reverse, blink) for terminals that show no colour.
 #include "console/terminal/output/attributes.h"
 
 #include <array>
@@ -36,10 +35,10 @@ CellLook MonochromeLook(std::uint8_t attribute) {
 
 }  // namespace
 
-ColorMode ChooseColorMode(int colors, int pairs, bool noColorRequested) {
+ColorMode ChooseColorMode(int colors, bool noColorRequested) {
     if (noColorRequested) return ColorMode::Monochrome;
-    if (colors >= 16 && pairs >= 129) return ColorMode::Sixteen;
-    if (colors >= 8 && pairs >= 64) return ColorMode::Eight;
+    if (colors >= 16) return ColorMode::Sixteen;
+    if (colors >= 8) return ColorMode::Eight;
     return ColorMode::Monochrome;
 }
 
@@ -53,35 +52,15 @@ CellLook LookOf(std::uint8_t attribute, ColorMode mode) {
     int foreground = ForegroundOf(attribute);
     int background = BackgroundOf(attribute);
     look.Blink = (attribute & kBlink) != 0;
+    look.Background = AnsiColor(background);
     if (mode == ColorMode::Sixteen) {
-        look.Pair = 1 + foreground + 16 * background;
+        look.Foreground = AnsiColor(foreground);
         return look;
     }
     // Eight colours: the bright foregrounds are bold.
     look.Bold = (foreground & kBright) != 0;
-    look.Pair = 1 + (foreground & 7) + 8 * background;
+    look.Foreground = AnsiColor(foreground & 7);
     return look;
-}
-
-int PairCount(ColorMode mode) {
-    switch (mode) {
-        case ColorMode::Sixteen:
-            return kMostColorPairs;
-        case ColorMode::Eight:
-            return 65;
-        case ColorMode::Monochrome:
-            break;
-    }
-    return 0;
-}
-
-PairColors ColorsOfPair(int pair, ColorMode mode) {
-    if (mode == ColorMode::Sixteen) {
-        int combination = pair - 1;
-        return {AnsiColor(combination % 16), AnsiColor(combination / 16)};
-    }
-    int combination = pair - 1;
-    return {AnsiColor(combination % 8), AnsiColor(combination / 8)};
 }
 
 }  // namespace console

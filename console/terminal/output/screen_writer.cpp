@@ -1,5 +1,5 @@
-// The screen writer: cursor motions chosen by their length, blank runs erased, rows moved by
-// the terminal, cells sent as UTF-8 or through the line-drawing set.
+// The screen writer: the cells of a frame, blank runs erased, the bottom-right cell of a
+// terminal that would scroll, and the terminal's cursor, look and character set kept.
 #include "console/terminal/output/screen_writer.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/charset/cp437.h"
+#include "console/terminal/output/row_moves.h"
 
 namespace console {
 namespace {
@@ -25,73 +26,11 @@ constexpr int kShortestErased = 4;
 // costs more bytes than that.
 constexpr int kLongestWorthWriting = 8;
 
-std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-    auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-    auto c = static_cast<unsigned>(codePoint);
-    switch (Utf8Length(codePoint)) {
-        case 1:
-            put(c);
-            break;
-        case 2:
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-            break;
-        case 3:
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-            break;
-        default:
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-            break;
-    }
-}
 
 ScreenWriter::ScreenWriter(TerminalControls controls, ColorMode colors, bool unicode)
     : controls_(std::move(controls)), colors_(colors), looks_(colors) {
-    BuildGlyphs(unicode);
-}
-
-// Outside UTF-8 a glyph comes from the line-drawing set where the terminal draws it (acsc:
-// pairs of a VT100 letter and the byte the terminal takes for it).
-void ScreenWriter::BuildGlyphs(bool unicode) {
-    std::array<char, 128> lineDrawing{};
-    // In UTF-8 every glyph is itself: the line-drawing set is never entered or left.
-    if (unicode) {
-        controls_.EnterLineDrawing.clear();
-        controls_.LeaveLineDrawing.clear();
-    } else {
-        const std::string& pairs = controls_.LineDrawingPairs;
-        for (std::size_t at = 0; at + 1 < pairs.size(); at += 2) {
-            auto letter = static_cast<unsigned char>(pairs[at]);
-            if (letter < lineDrawing.size()) lineDrawing[letter] = pairs[at + 1];
-        }
-        if (controls_.EnterLineDrawing.empty() || controls_.LeaveLineDrawing.empty()) {
-            lineDrawing.fill(0);
-        }
-    }
-    for (int byte = 0; byte < 256; ++byte) {
-        std::string bytes;
-        Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
-        if (unicode) {
-            AppendUtf8(bytes, Cp437DisplayCodePoint(static_cast<std::uint8_t>(byte)));
-        } else {
-            NarrowGlyph narrow = Cp437NarrowGlyph(static_cast<std::uint8_t>(byte));
-            auto letter = static_cast<unsigned char>(narrow.LineDrawing);
-            char inSet = letter != 0 && letter < lineDrawing.size() ? lineDrawing[letter] : 0;
-            glyph.LineDrawing = inSet != 0;
-            bytes.push_back(inSet != 0 ? inSet : narrow.Ascii);
-        }
-        glyph.Length = static_cast<std::uint8_t>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), glyph.Bytes.begin());
-    }
+    glyphs_ = BuildGlyphs(controls_, unicode);
 }
 
 // Neighbouring cells mostly share their attribute: the last one's look is kept.
@@ -114,7 +53,7 @@ bool ScreenWriter::CanPaint() const {
 
 bool ScreenWriter::CanMoveRows(const RowShift& shift) const {
     if (shift.Top < 0 || shift.Bottom >= terminalRows_ || shift.Top >= shift.Bottom) return false;
-    return LinesCanMove() || RegionCanMove(shift);
+    return CanMoveByLines(controls_) || CanMoveInRegion(controls_, shift);
 }
 
 void ScreenWriter::Begin() {
@@ -129,12 +68,13 @@ void ScreenWriter::Forget() {
     characterSet_ = CharacterSet::Unknown;
 }
 
-bool ScreenWriter::ClearAll() {
+bool ScreenWriter::ClearAll(bool ownColors) {
     // With back-colour erase the terminal clears to the background that is on. That is left as
     // it is where the screen covers the whole terminal, for every cell is written after it;
     // a larger terminal has cells outside the screen, which must come out in its own colours.
     bool larger = terminalRows_ > kScreenRows || terminalColumns_ > kScreenColumns;
-    bool inOwnColors = larger || !controls_.BackColorErase || colors_ == ColorMode::Monochrome;
+    bool inOwnColors =
+        ownColors || larger || !controls_.BackColorErase || colors_ == ColorMode::Monochrome;
     if (inOwnColors) SetLook(CellLook{});
     // The scroll region goes back to the whole terminal too, whatever was there before.
     controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);
@@ -151,82 +91,32 @@ std::optional<Cell> ScreenWriter::ClearedCell() const {
     return MakeCell(' ', kLightGreyOnBlack);
 }
 
+// Of the moves the terminal has, the one of fewer bytes; by lines where both cost the same.
 void ScreenWriter::MoveRows(const RowShift& shift) {
     // The row that comes in is blank in the current background right across the terminal;
     // past the screen's 80 columns nothing would paint it again.
     if (terminalColumns_ > kScreenColumns && controls_.BackColorErase) SetLook(CellLook{});
     PrepareMove();
-    bool lines = LinesCanMove();
-    if (lines && (!RegionCanMove(shift) || LineMoveLength(shift) <= RegionMoveLength(shift))) {
-        MoveByLines(shift);
-    } else {
-        MoveInRegion(shift);
-    }
+    const int incoming = IncomingRow(shift);
+    std::optional<RowMove> chosen;
+    std::size_t chosenLength = 0;
+    auto consider = [&](bool possible, const RowMove& move) {
+        if (!possible) return;
+        std::size_t length = RowMoveLength(controls_, move, Cursor(), incoming);
+        if (!chosen || length < chosenLength) {
+            chosen = move;
+            chosenLength = length;
+        }
+    };
+    consider(CanMoveByLines(controls_), MoveByLines(controls_, shift, terminalRows_));
+    consider(CanMoveInRegion(controls_, shift), MoveInRegion(controls_, shift, terminalRows_));
+    CursorPlace after = AppendRowMove(out_, controls_, *chosen, Cursor());
+    cursorKnown_ = after.Known;
+    cursorRow_ = after.Row;
+    cursorColumn_ = after.Column;
 }
 
-bool ScreenWriter::LinesCanMove() const {
-    return !controls_.InsertLine.empty() && !controls_.DeleteLine.empty();
-}
-
-bool ScreenWriter::RegionCanMove(const RowShift& shift) const {
-    const std::string& index = shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
-    return !controls_.ScrollRegion.Empty() && !index.empty();
-}
-
-// Rows moved with line deletion and insertion. Rows below the band move too and come back:
-// a row deleted above them is made up by a row inserted below the band. A band that ends at
-// the terminal's last row needs only one of the two.
-std::size_t ScreenWriter::LineMoveLength(const RowShift& shift) const {
-    bool atBottom = shift.Bottom == terminalRows_ - 1;
-    int deletion = shift.Up ? shift.Top : shift.Bottom;
-    int insertion = shift.Up ? shift.Bottom : shift.Top;
-    std::size_t length = 0;
-    Place from = Cursor();
-    if (shift.Up || !atBottom) {
-        length += Cheapest(from, deletion, 0).Length + controls_.DeleteLine.size();
-        from = {true, deletion, 0};
-    }
-    if (!shift.Up || !atBottom) {
-        length += Cheapest(from, insertion, 0).Length + controls_.InsertLine.size();
-    }
-    return length;
-}
-
-void ScreenWriter::MoveByLines(const RowShift& shift) {
-    bool atBottom = shift.Bottom == terminalRows_ - 1;
-    int deletion = shift.Up ? shift.Top : shift.Bottom;
-    int insertion = shift.Up ? shift.Bottom : shift.Top;
-    if (shift.Up || !atBottom) {
-        MoveTo(deletion, 0);
-        out_ += controls_.DeleteLine;
-    }
-    if (!shift.Up || !atBottom) {
-        MoveTo(insertion, 0);
-        out_ += controls_.InsertLine;
-    }
-}
-
-// Rows moved inside a scroll region: an index at its bottom row or a reverse index at its
-// top, and the region back to the whole terminal. After it the cursor's place is unknown, so
-// the incoming row needs an address: that counts too.
-std::size_t ScreenWriter::RegionMoveLength(const RowShift& shift) const {
-    const std::string& index = shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
-    int at = shift.Up ? shift.Bottom : shift.Top;
-    return controls_.ScrollRegion.Length(shift.Top, shift.Bottom) +
-           controls_.CursorAddress.Length(at, 0) + index.size() +
-           controls_.ScrollRegion.Length(0, terminalRows_ - 1) +
-           controls_.CursorAddress.Length(IncomingRow(shift), 0);
-}
-
-void ScreenWriter::MoveInRegion(const RowShift& shift) {
-    controls_.ScrollRegion.AppendTo(out_, shift.Top, shift.Bottom);
-    controls_.CursorAddress.AppendTo(out_, shift.Up ? shift.Bottom : shift.Top, 0);
-    out_ += shift.Up ? controls_.ScrollForward : controls_.ScrollReverse;
-    controls_.ScrollRegion.AppendTo(out_, 0, terminalRows_ - 1);
-    cursorKnown_ = false;
-}
-
-void ScreenWriter::WriteCells(const ShownRows& shown, const RowFlags& unknown,
+void ScreenWriter::WriteCells(const RowCells& shown, const RowFlags& unknown,
                               const ScreenCells& wanted, int rows, int firstRow) {
     const bool lastByInsertion = LastCellUnsafe(shown, unknown, wanted, rows);
     if (firstRow >= 0 && firstRow < rows) {
@@ -267,9 +157,9 @@ bool ScreenWriter::CanInsert() const {
 
 // A terminal that wraps at once after its last column (am without xenl) scrolls when its
 // bottom-right cell is written.
-bool ScreenWriter::LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown,
+bool ScreenWriter::LastCellUnsafe(const RowCells& shown, const RowFlags& unknown,
                                   const ScreenCells& wanted, int rows) const {
-    if (!controls_.AutoMargins || controls_.PendingWrap) return false;
+    if (!LastColumnScrolls()) return false;
     if (rows != terminalRows_ || terminalColumns_ != kScreenColumns) return false;
     auto last = static_cast<std::size_t>(rows * kScreenColumns - 1);
     auto lastRow = static_cast<std::size_t>(rows - 1);
@@ -302,7 +192,8 @@ void ScreenWriter::WriteRow(const Cell* shown, bool unknown, const ScreenCells& 
         while (next < kScreenColumns && !needed[static_cast<std::size_t>(next)]) ++next;
         if (next == kScreenColumns) break;
         // Unchanged cells are sent again where that is shorter than moving over them.
-        if (GapBytes(wanted, row, column, next) <= Cheapest(Cursor(), row, next).Length) {
+        if (GapBytes(wanted, row, column, next) <=
+            CheapestMotion(controls_, Cursor(), row, next).Length) {
             for (; column < next; ++column) WriteCell(wanted[at(column)], row, column);
         } else {
             MoveTo(row, next);
@@ -340,8 +231,8 @@ bool ScreenWriter::EraseRun(const ScreenCells& wanted,
     std::size_t withErase = controls_.EraseChars.Length(count);
     auto withBlanks = static_cast<std::size_t>(count);
     if (next < kScreenColumns) {
-        withErase += Cheapest({true, row, column}, row, next).Length;
-        withBlanks += Cheapest({true, row, lastNeeded + 1}, row, next).Length;
+        withErase += CheapestMotion(controls_, {true, row, column}, row, next).Length;
+        withBlanks += CheapestMotion(controls_, {true, row, lastNeeded + 1}, row, next).Length;
     }
     if (withErase >= withBlanks) return false;
     SetLook(LookOf(CellAttribute(blank), colors_));
@@ -431,81 +322,14 @@ void ScreenWriter::PrepareMove() {
 }
 
 void ScreenWriter::MoveTo(int row, int column) {
-    Motion motion = Cheapest(Cursor(), row, column);
-    if (motion.How != Motion::Kind::None) {
+    CursorMotion motion = CheapestMotion(controls_, Cursor(), row, column);
+    if (motion.How != CursorMotion::Kind::None) {
         PrepareMove();
-        Append(motion, row, column);
+        AppendMotion(out_, controls_, motion, row, column);
     }
     cursorKnown_ = true;
     cursorRow_ = row;
     cursorColumn_ = column;
-}
-
-// The shortest way from one place to another: an address, or from a known place a column or
-// row address, a relative motion, a carriage return or home.
-ScreenWriter::Motion ScreenWriter::Cheapest(Place from, int row, int column) const {
-    using Kind = Motion::Kind;
-    if (from.Known && from.Row == row && from.Column == column) return {};
-    Motion best{Kind::Address, 0, controls_.CursorAddress.Length(row, column)};
-    auto consider = [&best](Kind how, int count, std::size_t length, bool possible) {
-        if (possible && length < best.Length) best = {how, count, length};
-    };
-    const TerminalControls& c = controls_;
-    consider(Kind::Home, 0, c.CursorHome.size(), row == 0 && column == 0 && !c.CursorHome.empty());
-    if (!from.Known) return best;
-    if (row == from.Row) {
-        consider(Kind::Column, column, c.ColumnAddress.Length(column), !c.ColumnAddress.Empty());
-        int right = column - from.Column;
-        consider(Kind::Right, right, c.CursorRight.Length(right),
-                 right > 0 && !c.CursorRight.Empty());
-        consider(Kind::Left, -right, c.CursorLeft.Length(-right),
-                 right < 0 && !c.CursorLeft.Empty());
-        consider(Kind::Return, 0, c.CarriageReturn.size(),
-                 column == 0 && !c.CarriageReturn.empty());
-    }
-    if (column == from.Column) {
-        consider(Kind::Row, row, c.RowAddress.Length(row), !c.RowAddress.Empty());
-        int down = row - from.Row;
-        consider(Kind::Down, down, c.CursorDown.Length(down), down > 0 && !c.CursorDown.Empty());
-        consider(Kind::Up, -down, c.CursorUp.Length(-down), down < 0 && !c.CursorUp.Empty());
-    }
-    return best;
-}
-
-void ScreenWriter::Append(const Motion& motion, int row, int column) {
-    using Kind = Motion::Kind;
-    const TerminalControls& c = controls_;
-    switch (motion.How) {
-        case Kind::None:
-            break;
-        case Kind::Address:
-            c.CursorAddress.AppendTo(out_, row, column);
-            break;
-        case Kind::Home:
-            out_ += c.CursorHome;
-            break;
-        case Kind::Column:
-            c.ColumnAddress.AppendTo(out_, motion.Count);
-            break;
-        case Kind::Right:
-            c.CursorRight.AppendTo(out_, motion.Count);
-            break;
-        case Kind::Left:
-            c.CursorLeft.AppendTo(out_, motion.Count);
-            break;
-        case Kind::Return:
-            out_ += c.CarriageReturn;
-            break;
-        case Kind::Row:
-            c.RowAddress.AppendTo(out_, motion.Count);
-            break;
-        case Kind::Down:
-            c.CursorDown.AppendTo(out_, motion.Count);
-            break;
-        case Kind::Up:
-            c.CursorUp.AppendTo(out_, motion.Count);
-            break;
-    }
 }
 
 }  // namespace console

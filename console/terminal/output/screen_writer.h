@@ -1,8 +1,8 @@
 // Composes the bytes that bring the terminal from what it shows to the next frame: the cheapest
-// cursor motions the terminal offers, erasures for runs of blanks, one-row moves of a band of
-// rows, and the cells themselves, as UTF-8 or, in a locale without it, from the terminal's
-// line-drawing set and ASCII. It keeps what it has made of the terminal's state from one frame
-// to the next: where the cursor is, the look that is on and whether the line-drawing set is.
+// cursor motions the terminal offers (cursor_motion.h), erasures for runs of blanks, one-row
+// moves of a band of rows (row_moves.h), and the cells themselves as their glyphs
+// (glyph_table.h). It keeps what it has made of the terminal's state from one frame to the
+// next: where the cursor is, the look that is on and whether the line-drawing set is.
 #pragma once
 
 #include <array>
@@ -14,6 +14,8 @@
 
 #include "console/terminal/common/terminal_capabilities.h"
 #include "console/terminal/output/attributes.h"
+#include "console/terminal/output/cursor_motion.h"
+#include "console/terminal/output/glyph_table.h"
 #include "console/terminal/output/row_shift.h"
 #include "console/terminal/output/terminal_looks.h"
 
@@ -23,7 +25,7 @@ class ScreenWriter {
  public:
     using RowFlags = std::array<bool, kScreenRows>;
     // Where each terminal row's cells are found: the 80 cells that the row shows.
-    using ShownRows = std::array<const Cell*, kScreenRows>;
+    using RowCells = std::array<const Cell*, kScreenRows>;
 
     // `unicode`: the cells go out as UTF-8; otherwise through the line-drawing set (smacs,
     // rmacs, acsc) where it holds the glyph, and as ASCII.
@@ -33,6 +35,9 @@ class ScreenWriter {
     // The terminal can be painted with this writer: it can address the cursor and clear.
     bool CanPaint() const;
     bool CanMoveRows(const RowShift& shift) const;
+    // Writing the terminal's last column wraps at once (am without xenl): in its bottom row
+    // that scrolls the whole screen.
+    bool LastColumnScrolls() const { return controls_.AutoMargins && !controls_.PendingWrap; }
 
     // Starts a frame from where the last one left the terminal.
     void Begin();
@@ -40,8 +45,9 @@ class ScreenWriter {
     // another program wrote to it).
     void Forget();
     // Blanks the whole terminal; the cursor goes home. True when the blanks are in the
-    // terminal's own colours, false when in whatever colours were on.
-    bool ClearAll();
+    // terminal's own colours, false when in whatever colours were on; `ownColors` asks for
+    // the terminal's own colours whatever follows.
+    bool ClearAll(bool ownColors = false);
     // The cell every cell holds after a clear in the terminal's own colours when it is one the
     // screen can have: in monochrome mode a blank in the look of light grey on black.
     std::optional<Cell> ClearedCell() const;
@@ -49,33 +55,16 @@ class ScreenWriter {
     void MoveRows(const RowShift& shift);
     // Sends every cell of the first `rows` rows that differs from `shown` or lies in a row
     // flagged unknown, beginning with row `firstRow`.
-    void WriteCells(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
+    void WriteCells(const RowCells& shown, const RowFlags& unknown, const ScreenCells& wanted,
                     int rows, int firstRow);
     void MoveTo(int row, int column);
     // Text in the terminal's own look from row, column (from 0) on, for the notice.
     void WritePlainText(int row, int column, std::string_view text);
-    // Bytes that neither move the cursor nor show anything (a mode), at the frame's end.
-    void AppendControl(std::string_view bytes) { out_ += bytes; }
     // The frame's bytes, until the next frame begins.
     std::string_view Composed() const { return out_; }
 
  private:
-    // One way of moving the cursor, and its length in bytes.
-    struct Motion {
-        enum class Kind { None, Address, Home, Column, Right, Left, Return, Row, Down, Up };
-        Kind How = Kind::None;
-        int Count = 0;  // the column, row or distance, as the kind takes it
-        std::size_t Length = 0;
-    };
-    struct Place {
-        bool Known;
-        int Row;
-        int Column;
-    };
-
-    Place Cursor() const { return {cursorKnown_, cursorRow_, cursorColumn_}; }
-    Motion Cheapest(Place from, int row, int column) const;
-    void Append(const Motion& motion, int row, int column);
+    CursorPlace Cursor() const { return {cursorKnown_, cursorRow_, cursorColumn_}; }
     // `lastLeftOut`: the row's last cell is written apart (see WriteLastCellByInsertion).
     void WriteRow(const Cell* shown, bool unknown, const ScreenCells& wanted, int row,
                   bool lastLeftOut);
@@ -87,33 +76,19 @@ class ScreenWriter {
     bool Clearable(Cell cell) const;
     void SetLook(const CellLook& look);
     void UseLineDrawing(bool on);
-    void BuildGlyphs(bool unicode);
     void WriteLastCellByInsertion(const ScreenCells& wanted, int row);
     bool CanInsert() const;
     void PrepareMove();
-    bool LinesCanMove() const;
-    bool RegionCanMove(const RowShift& shift) const;
-    std::size_t LineMoveLength(const RowShift& shift) const;
-    std::size_t RegionMoveLength(const RowShift& shift) const;
-    void MoveByLines(const RowShift& shift);
-    void MoveInRegion(const RowShift& shift);
-    bool LastCellUnsafe(const ShownRows& shown, const RowFlags& unknown, const ScreenCells& wanted,
+    bool LastCellUnsafe(const RowCells& shown, const RowFlags& unknown, const ScreenCells& wanted,
                         int rows) const;
 
-    // The bytes of every code page 437 byte's glyph, and whether they are in the line-drawing
-    // set.
-    struct Glyph {
-        std::array<char, 4> Bytes{};
-        std::uint8_t Length = 0;
-        bool LineDrawing = false;
-    };
     enum class CharacterSet { Unknown, Normal, LineDrawing };
 
     TerminalControls controls_;
     ColorMode colors_;
     LookWriter looks_;
     CharacterSet characterSet_ = CharacterSet::Unknown;
-    std::array<Glyph, 256> glyphs_{};
+    GlyphTable glyphs_{};
     std::uint8_t lastAttribute_ = 0;
     std::optional<CellLook> lastLook_;
     int terminalRows_ = kScreenRows;
@@ -127,8 +102,5 @@ class ScreenWriter {
     // attribute needs no look.
     std::optional<std::uint8_t> lookAttribute_;
 };
-
-// The UTF-8 bytes of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace console

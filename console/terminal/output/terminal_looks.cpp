@@ -11,6 +11,14 @@ namespace {
 // The changes between the looks of one screen, and a few more.
 constexpr std::size_t kKeptChanges = 64;
 
+// The colours of a direct-colour terminal: 2^24, one for each RGB value.
+constexpr int kDirectColors = 0x1000000;
+
+// SGR's bright foregrounds (90-97) and backgrounds (100-107), the 16-colour form.
+constexpr int kBrightForeground = 90;
+constexpr int kBrightBackground = 100;
+constexpr int kFirstBright = 8;
+
 // ESC [ parameters m, the parameters digits and semicolons only; the parameters, or nothing.
 std::optional<std::string_view> SgrParameters(std::string_view sequence) {
     if (sequence.size() < 3 || !sequence.starts_with("\x1b[") || !sequence.ends_with('m')) {
@@ -19,6 +27,10 @@ std::optional<std::string_view> SgrParameters(std::string_view sequence) {
     std::string_view parameters = sequence.substr(2, sequence.size() - 3);
     if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return std::nullopt;
     return parameters;
+}
+
+bool HasColors(const CellLook& look) {
+    return look.Foreground != kOwnColor || look.Background != kOwnColor;
 }
 
 }  // namespace
@@ -49,6 +61,7 @@ LookWriter::LookWriter(ColorMode colors) : colors_(colors) {
         defaultColors_ = CapabilityBytes("op");
         foregroundFormat_ = StringCapability("setaf").value_or("");
         backgroundFormat_ = StringCapability("setab").value_or("");
+        directColor_ = FlagCapability("RGB") || NumberCapability("colors") >= kDirectColors;
     }
     reset_ = attributesOff_;
     AppendJoined(reset_, 0, defaultColors_);
@@ -73,7 +86,7 @@ bool LookWriter::Compose(std::string& out, const std::optional<CellLook>& from,
     if (from == to) return false;
     bool attributeGoes = from && ((from->Bold && !to.Bold) || (from->Blink && !to.Blink) ||
                                   (from->Reverse && !to.Reverse));
-    bool colorsGo = from && from->Pair != 0 && to.Pair == 0 && defaultColors_.empty();
+    bool colorsGo = from && HasColors(*from) && !HasColors(to) && defaultColors_.empty();
     std::optional<CellLook> now = from;
     bool resets = !from || attributeGoes || colorsGo;
     if (resets) {
@@ -90,21 +103,27 @@ bool LookWriter::Compose(std::string& out, const std::optional<CellLook>& from,
 
 void LookWriter::SetColors(std::string& out, const std::optional<CellLook>& from,
                            const CellLook& to) const {
-    if (colors_ == ColorMode::Monochrome || from->Pair == to.Pair) return;
-    if (to.Pair == 0) {
+    if (colors_ == ColorMode::Monochrome) return;
+    if (from->Foreground == to.Foreground && from->Background == to.Background) return;
+    if (!HasColors(to)) {
         AppendJoined(out, 0, defaultColors_);
         return;
     }
-    PairColors wanted = ColorsOfPair(to.Pair, colors_);
-    // Pair 0 is the terminal's own colours, which no setting of a colour equals.
-    bool known = from->Pair != 0;
-    PairColors had = known ? ColorsOfPair(from->Pair, colors_) : PairColors{-1, -1};
-    if (!known || had.Foreground != wanted.Foreground) {
-        AppendJoined(out, 0, FormatCapability(foregroundFormat_, wanted.Foreground));
+    // The terminal's own colours equal no colour that can be set.
+    bool known = HasColors(*from);
+    if (!known || from->Foreground != to.Foreground) {
+        AppendJoined(out, 0, ColorBytes(foregroundFormat_, to.Foreground, kBrightForeground));
     }
-    if (!known || had.Background != wanted.Background) {
-        AppendJoined(out, 0, FormatCapability(backgroundFormat_, wanted.Background));
+    if (!known || from->Background != to.Background) {
+        AppendJoined(out, 0, ColorBytes(backgroundFormat_, to.Background, kBrightBackground));
     }
+}
+
+std::string LookWriter::ColorBytes(const std::string& format, int color, int brightBase) const {
+    if (directColor_ && color >= kFirstBright) {
+        return "\x1b[" + std::to_string(brightBase + color - kFirstBright) + "m";
+    }
+    return FormatCapability(format, color);
 }
 
 }  // namespace console

@@ -33,6 +33,7 @@ class LookWriter {
     };
     bool Compose(std::string& out, const std::optional<CellLook>& from, const CellLook& to) const;
     void SetColors(std::string& out, const std::optional<CellLook>& from, const CellLook& to) const;
+    std::string ColorBytes(const std::string& format, int color, int brightBase) const;
 
     ColorMode colors_;
     std::string reset_;          // sgr0, and op where sgr0 may leave the colours
@@ -43,7 +44,10 @@ class LookWriter {
     std::string defaultColors_;     // op
     std::string foregroundFormat_;  // setaf
     std::string backgroundFormat_;  // setab
-    std::vector<Made> made_;        // the changes a screen's few looks need, once made
+    // setaf and setab take colours from 8 on as 24-bit RGB values (terminfo's RGB flag, or
+    // colors#0x1000000): the bright ones are sent in the form 16-colour terminals take.
+    bool directColor_ = false;
+    std::vector<Made> made_;  // the changes a screen's few looks need, once made
 };
 
 // Appends an SGR sequence (ESC [ ... m) to `out`, joined to an SGR sequence that `out` ends

@@ -41,15 +41,15 @@ bool TerminalTooSmall(int rows, int columns) {
     return rows < kSmallestRows || columns < kSmallestColumns;
 }
 
-std::vector<NoticeLine> LayOutNotice(int rows, int columns) {
-    if (rows < 1 || columns < 1) return {};
+std::vector<NoticeLine> LayOutNotice(int rows, int columns, int width) {
+    if (rows < 1 || width < 1) return {};
     std::vector<std::string> lines =
-        Wrap(NoticeText(rows, columns), static_cast<std::size_t>(columns));
+        Wrap(NoticeText(rows, columns), static_cast<std::size_t>(width));
     if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
     int top = (rows - static_cast<int>(lines.size())) / 2;
     std::vector<NoticeLine> laidOut;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        int left = (columns - static_cast<int>(lines[i].size())) / 2;
+        int left = (width - static_cast<int>(lines[i].size())) / 2;
         laidOut.push_back({top + static_cast<int>(i), left, lines[i]});
     }
     return laidOut;

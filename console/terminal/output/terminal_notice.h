@@ -19,8 +19,12 @@ struct NoticeLine {
     std::string Text;
 };
 
-// The lines of the notice for a terminal of `rows` x `columns`, each inside it, centred
-// across and down; words are not split unless one alone is wider than the terminal.
-std::vector<NoticeLine> LayOutNotice(int rows, int columns);
+// The lines of the notice for a terminal of `rows` x `columns`, each inside its first `width`
+// columns (all of them unless said), centred across those and down; words are not split
+// unless one alone is wider than that.
+std::vector<NoticeLine> LayOutNotice(int rows, int columns, int width);
+inline std::vector<NoticeLine> LayOutNotice(int rows, int columns) {
+    return LayOutNotice(rows, columns, columns);
+}
 
 }  // namespace console

@@ -92,7 +92,7 @@ void TerminalRenderer::ComposeCells(const TextScreen& screen) {
     int rows = ShownRows();
     // What each terminal row shows: its row of the last frame, or after a move the row that
     // moved there, or after a clear a blank row.
-    ScreenWriter::ShownRows shown{};
+    ScreenWriter::RowCells shown{};
     auto sentRow = [this](int row) { return sent_.data() + row * kScreenColumns; };
     for (int row = 0; row < kScreenRows; ++row) shown[static_cast<std::size_t>(row)] = sentRow(row);
     ScreenWriter::RowFlags unknown{};
@@ -123,9 +123,10 @@ void TerminalRenderer::ComposeCells(const TextScreen& screen) {
 }
 
 // A visible cursor goes where the console's is, in its shape; a hidden one stays wherever the
-// cells left it.
+// cells left it, or on a terminal that cannot hide it, in its parking place.
 void TerminalRenderer::ComposeCursor(const CursorState& cursor) {
     bool wasVisible = sentCursor_ && sentCursor_->Visible;
+    if (!cursor.Visible) ParkCursor();
     if (cursor.Visible) {
         writer_.Begin();
         writer_.MoveTo(cursor.Row, cursor.Column);
@@ -140,15 +141,28 @@ void TerminalRenderer::ComposeCursor(const CursorState& cursor) {
     sentCursor_ = cursor;
 }
 
-// The notice on a blank screen in the terminal's own colours, the cursor hidden.
+// A cursor that cannot be hidden (no civis) would wander over the screen with the cells
+// written: it waits in the terminal's bottom-right corner, outside the text, in every frame.
+void TerminalRenderer::ParkCursor() {
+    if (!setup_.HideCursor.empty()) return;
+    writer_.Begin();
+    writer_.MoveTo(rows_ - 1, columns_ - 1);
+    frame_ += writer_.Composed();
+}
+
+// The notice on a blank screen in the terminal's own colours (whatever the last frame left
+// on), the cursor hidden.
 void TerminalRenderer::ComposeNotice() {
     writer_.Begin();
-    writer_.ClearAll();
-    for (const NoticeLine& line : LayOutNotice(rows_, columns_)) {
+    writer_.ClearAll(true);
+    // Where the last column wraps at once the notice keeps out of it, lest it scroll away.
+    int width = writer_.LastColumnScrolls() ? columns_ - 1 : columns_;
+    for (const NoticeLine& line : LayOutNotice(rows_, columns_, width)) {
         writer_.WritePlainText(line.Row, line.Column, line.Text);
     }
     frame_ += setup_.HideCursor;
     frame_ += writer_.Composed();
+    ParkCursor();
     noticeShown_ = true;
     // The screen behind the notice is painted afresh once the terminal is large enough.
     sentValid_ = false;

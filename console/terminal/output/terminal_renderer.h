@@ -54,7 +54,6 @@ class TerminalRenderer {
 
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
-    bool NoticeShown() const { return noticeShown_; }
 
  private:
     struct CursorState {
@@ -65,12 +64,14 @@ class TerminalRenderer {
         bool operator==(const CursorState&) const = default;
     };
 
+    // The terminal rows the screen's rows are shown on: all 25, or as many as there are.
     int ShownRows() const;
     bool ShownCellsDiffer(const TextScreen& screen) const;
     CursorState WantedCursor(const TextScreen& screen) const;
     void ComposeCells(const TextScreen& screen);
     void ComposeCursor(const CursorState& cursor);
     void ComposeNotice();
+    void ParkCursor();
     void OpenUpdate();
     void Send();
     void Write(std::string_view bytes);

@@ -2,6 +2,11 @@
 // emulator (tests/common's libvterm screen) of the same size, for reading back what the terminal
 // shows: characters, colours, attributes and the cursor. The expected look of a cell is worked out
 // here from the PC's own colour numbers, independently of the console's tables.
+//
+// Where libvterm is kinder than real terminals the reading is stricter: an erased cell shows no
+// reverse video (xterm erases in the colours alone), and a character written into the
+// bottom-right cell is counted, for a terminal that wraps at once after its last column (no
+// xenl) scrolls its whole screen then.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,9 +137,14 @@ class EmulatedTerminal {
     // Hands the emulator whatever reached the terminal since the last look; those bytes.
     std::string Take() {
         std::string bytes = NewOutput();
-        screen_.Feed(bytes);
+        for (std::size_t at = 0; at < bytes.size(); ++at) FeedByte(bytes[at]);
         return bytes;
     }
+    // What an earlier program left on the terminal (a look, a scroll region), before the
+    // console's first frame reaches it.
+    void LeftBefore(std::string_view bytes) { screen_.Feed(bytes); }
+    // The characters written straight into the bottom-right cell so far.
+    int BottomRightWrites() const { return bottomRightWrites_; }
 
     const VtermScreen& Screen() const { return screen_; }
     ScreenCell Cell(int row, int column) const { return screen_.Cell(row, column); }
@@ -186,6 +197,21 @@ class EmulatedTerminal {
         return bytes;
     }
 
+    // One byte at a time, watching for a character that lands in the bottom-right cell while
+    // the cursor stands there (an erasure leaves character 0 and counts for nothing).
+    void FeedByte(char byte) {
+        std::pair<int, int> corner{rows_, columns_};
+        bool atCorner = screen_.CursorPosition() == corner;
+        ScreenCell before = atCorner ? Cell(rows_, columns_) : ScreenCell{};
+        screen_.Feed(std::string_view(&byte, 1));
+        if (!atCorner) return;
+        ScreenCell after = Cell(rows_, columns_);
+        bool changed = after.Char != before.Char || !(after.Foreground == before.Foreground) ||
+                       !(after.Background == before.Background) || after.Bold != before.Bold ||
+                       after.Blink != before.Blink || after.Reverse != before.Reverse;
+        if (changed && after.Char != 0) ++bottomRightWrites_;
+    }
+
     // The look a PC attribute has on a monochrome display, for the attributes the tests use:
     // bold for a bright foreground, reverse where the background is the lighter colour.
     static std::string MonochromeLook(std::uint8_t attribute) {
@@ -233,11 +259,13 @@ class EmulatedTerminal {
             if (foreground == -1) foreground = 7;
             if (background == -1) background = 0;
         }
+        // Real terminals erase without reverse video, which libvterm keeps on erased cells.
+        bool reverse = cell.Reverse && cell.Char != 0;
         std::string look = "bg " + std::to_string(background);
-        if (shades == Shades::None) look += cell.Reverse ? " r" : "";
+        if (shades == Shades::None) look += reverse ? " r" : "";
         if (blank) return look;
         look += " fg " + std::to_string(foreground);
-        if (shades != Shades::None && cell.Reverse) look += " r";
+        if (shades != Shades::None && reverse) look += " r";
         if (cell.Bold) look += " b";
         if (cell.Blink) look += " k";
         return look;
@@ -285,6 +313,7 @@ class EmulatedTerminal {
     int input_ = -1;
     int keyWriter_ = -1;
     off_t read_ = 0;
+    int bottomRightWrites_ = 0;
     std::unique_ptr<TerminalConsole> console_;
     VtermScreen screen_;
 };

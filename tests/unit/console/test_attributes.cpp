@@ -2,8 +2,6 @@
 // the PC palette written out by name, and the monochrome rules.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "console/terminal/output/attributes.h"
 
 namespace console {
@@ -38,38 +36,29 @@ TEST(Attributes, PcColoursBecomeCursesColours) {
 }
 
 TEST(Attributes, SixteenColoursGiveEveryAttributeItsOwnColours) {
-    std::set<int> pairs;
     for (int attribute = 0; attribute < 256; ++attribute) {
         SCOPED_TRACE(attribute);
         CellLook look = LookOf(static_cast<std::uint8_t>(attribute), ColorMode::Sixteen);
-        ASSERT_GE(look.Pair, 1);
-        ASSERT_LT(look.Pair, PairCount(ColorMode::Sixteen));
-        PairColors colors = ColorsOfPair(look.Pair, ColorMode::Sixteen);
-        EXPECT_EQ(colors.Foreground, kPcInCurses[attribute & 15]);
-        EXPECT_EQ(colors.Background, kPcInCurses[(attribute >> 4) & 7]);
+        EXPECT_EQ(look.Foreground, kPcInCurses[attribute & 15]);
+        EXPECT_EQ(look.Background, kPcInCurses[(attribute >> 4) & 7]);
         EXPECT_EQ(look.Blink, attribute >= 128);
         EXPECT_FALSE(look.Bold);
         EXPECT_FALSE(look.Reverse);
-        pairs.insert(look.Pair);
     }
-    EXPECT_EQ(pairs.size(), 128u);  // blink shares the pair of its colours
 }
 
 TEST(Attributes, EightColoursShowBrightForegroundsAsBold) {
     for (int attribute = 0; attribute < 256; ++attribute) {
         SCOPED_TRACE(attribute);
         CellLook look = LookOf(static_cast<std::uint8_t>(attribute), ColorMode::Eight);
-        // Pair 0 is the terminal's own colours, which no cell takes: light grey on black is
-        // sent as such, so that a terminal with a light background still shows it.
-        ASSERT_GE(look.Pair, 1);
-        ASSERT_LT(look.Pair, PairCount(ColorMode::Eight));
-        PairColors colors = ColorsOfPair(look.Pair, ColorMode::Eight);
-        EXPECT_EQ(colors.Foreground, kPcInCurses[attribute & 7]);
-        EXPECT_EQ(colors.Background, kPcInCurses[(attribute >> 4) & 7]);
+        // No cell takes the terminal's own colours: light grey on black is sent as such, so
+        // that a terminal with a light background still shows it.
+        EXPECT_EQ(look.Foreground, kPcInCurses[attribute & 7]);
+        EXPECT_EQ(look.Background, kPcInCurses[(attribute >> 4) & 7]);
         EXPECT_EQ(look.Bold, (attribute & 8) != 0);
         EXPECT_EQ(look.Blink, attribute >= 128);
     }
-    EXPECT_EQ(LookOf(0x07, ColorMode::Eight).Pair, LookOf(0x0F, ColorMode::Eight).Pair);
+    EXPECT_NE(LookOf(0x07, ColorMode::Eight), CellLook{});
 }
 
 TEST(Attributes, MonochromeShowsBrightnessReverseAndBlink) {
@@ -96,28 +85,28 @@ TEST(Attributes, MonochromeShowsBrightnessReverseAndBlink) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Attribute);
         CellLook look = LookOf(static_cast<std::uint8_t>(c.Attribute), ColorMode::Monochrome);
-        EXPECT_EQ(look, (CellLook{0, c.Bold, c.Blink, c.Reverse}));
+        EXPECT_EQ(look, (CellLook{kOwnColor, kOwnColor, c.Bold, c.Blink, c.Reverse}));
     }
 }
 
 TEST(Attributes, ColourModeFollowsWhatTheTerminalHas) {
     struct Case {
-        int Colors, Pairs;
+        int Colors;
         bool NoColor;
         ColorMode Expected;
     };
     const Case cases[] = {
-        {256, 65536, false, ColorMode::Sixteen},  // xterm-256color, tmux-256color
-        {16, 256, false, ColorMode::Sixteen},
-        {8, 64, false, ColorMode::Eight},   // xterm, screen, linux
-        {16, 64, false, ColorMode::Eight},  // too few pairs for one per combination
-        {8, 32, false, ColorMode::Monochrome},
-        {-1, -1, false, ColorMode::Monochrome},     // vt220: no colours
-        {256, 65536, true, ColorMode::Monochrome},  // NO_COLOR
+        {256, false, ColorMode::Sixteen},  // xterm-256color, tmux-256color
+        {16, false, ColorMode::Sixteen},
+        {0x1000000, false, ColorMode::Sixteen},  // xterm-direct
+        {8, false, ColorMode::Eight},            // xterm, screen, linux
+        {2, false, ColorMode::Monochrome},
+        {-1, false, ColorMode::Monochrome},  // vt220: no colours
+        {256, true, ColorMode::Monochrome},  // NO_COLOR
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Colors << " colours, " << c.Pairs << " pairs");
-        EXPECT_EQ(ChooseColorMode(c.Colors, c.Pairs, c.NoColor), c.Expected);
+        SCOPED_TRACE(testing::Message() << c.Colors << " colours");
+        EXPECT_EQ(ChooseColorMode(c.Colors, c.NoColor), c.Expected);
     }
 }
 

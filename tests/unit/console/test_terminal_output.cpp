@@ -1,12 +1,14 @@
 // What the terminal console sends, read back through the tests' terminal emulator: every
-// byte's glyph in its cell, the PC colours in both colour modes and in monochrome, the screen
-// at 24 rows, the notice of a too-small terminal, the cursor, the line-drawing fallback of a
-// locale without UTF-8, and nothing sent when nothing changed. The output goes to a file, so
+// byte's glyph in its cell, the PC colours in both colour modes (direct-colour types among
+// them) and in monochrome, the screen at 24 rows, the notice of a too-small terminal, centred
+// in its own colours, the cursor, the line-drawing fallback of a locale without UTF-8 (the
+// bullets among it), and nothing sent when nothing changed. The output goes to a file, so
 // no terminal is needed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/charset/cp437.h"
 #include "emulated_terminal.h"
@@ -37,22 +39,36 @@ TEST(TerminalOutput, EveryByteReachesItsCellAsItsGlyph) {
     EXPECT_EQ(terminal.RowText(2).substr(64), std::string(16, '|'));
 }
 
+// Direct-colour types (terminfo's RGB, 2^24 colours) take setaf's values from 8 on for RGB
+// values: there the PC's bright colours must still reach the terminal's palette.
 TEST(TerminalOutput, SixteenColoursInThePcOrder) {
-    EmulatedTerminal terminal("xterm-256color", 25, 80);
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        terminal.Put(1 + attribute / 64, 1 + attribute % 64, 'A',
-                     static_cast<std::uint8_t>(attribute));
-    }
-    terminal.Present();
-    EXPECT_EQ(terminal.Console().AdapterCode(), 7);
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        SCOPED_TRACE(attribute);
-        ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
-        EXPECT_EQ(cell.Char, U'A');
-        EXPECT_EQ(ForegroundIndex(cell), kPcInCurses[attribute & 15]);
-        EXPECT_EQ(BackgroundIndex(cell), kPcInCurses[(attribute >> 4) & 7]);
-        EXPECT_EQ(cell.Blink, attribute >= 128);
-        EXPECT_FALSE(cell.Bold);
+    struct Case {
+        const char* Term;
+        bool Blinks;  // kitty has no blinking text
+    };
+    const Case cases[] = {
+        {"xterm-256color", true},  {"xterm-direct", true}, {"tmux-direct", true},
+        {"kitty-direct", false},   {"vte-direct", true},   {"xterm-direct16", true},
+        {"xterm-direct256", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, 25, 80);
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            terminal.Put(1 + attribute / 64, 1 + attribute % 64, 'A',
+                         static_cast<std::uint8_t>(attribute));
+        }
+        terminal.Present();
+        EXPECT_EQ(terminal.Console().AdapterCode(), 7);
+        for (int attribute = 0; attribute < 256; ++attribute) {
+            SCOPED_TRACE(attribute);
+            ScreenCell cell = terminal.Cell(1 + attribute / 64, 1 + attribute % 64);
+            ASSERT_EQ(cell.Char, U'A');
+            ASSERT_EQ(ForegroundIndex(cell), kPcInCurses[attribute & 15]);
+            ASSERT_EQ(BackgroundIndex(cell), kPcInCurses[(attribute >> 4) & 7]);
+            ASSERT_EQ(cell.Blink, c.Blinks && attribute >= 128);
+            ASSERT_FALSE(cell.Bold);
+        }
     }
 }
 
@@ -135,6 +151,57 @@ TEST(TerminalOutput, TooSmallTerminalShowsTheNoticeInstead) {
     EXPECT_EQ(terminal.Present(), "");
 }
 
+// The notice is centred across and down, on one and two rows too, in the terminal's own
+// colours whatever look an earlier frame or program left on; on a type that wraps at once
+// after its last column (ansi) its text never lands in the bottom-right cell, which would
+// scroll it away.
+TEST(TerminalOutput, TheNoticeIsCentredInTheTerminalsOwnColours) {
+    struct Case {
+        const char* Term;
+        int Rows, Columns;
+        std::vector<std::string> Shown;  // the terminal's rows, blanks to the right left out
+    };
+    const std::string text1 = "Please enlarge the terminal to 80 x 24 (now 80 x 1)";
+    const std::string text2 = "Please enlarge the terminal to 80 x 24 (now 80 x 2)";
+    const Case cases[] = {
+        {"xterm-256color", 1, 80, {std::string(14, ' ') + text1}},
+        {"xterm-256color", 2, 80, {std::string(14, ' ') + text2, ""}},
+        {"xterm-256color", 2, 30, {"Please enlarge the terminal to", "     80 x 24 (now 30 x 2)"}},
+        {"xterm-256color", 1, 30, {"Please enlarge the terminal to"}},
+        {"xterm-256color",
+         3,
+         30,
+         {"Please enlarge the terminal to", "     80 x 24 (now 30 x 3)", ""}},
+        {"linux", 1, 80, {std::string(14, ' ') + text1}},
+        {"ansi", 2, 80, {std::string(14, ' ') + text2, ""}},
+        {"ansi", 1, 30, {" Please enlarge the terminal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Term << " " << c.Columns << " x " << c.Rows);
+        EmulatedTerminal terminal(c.Term, c.Rows, c.Columns);
+        terminal.LeftBefore("\x1b[1;33;44m");
+        terminal.PutText(1, 1, "behind", 0x1F);
+        terminal.Present();
+        if (std::string(c.Term) == "ansi") {
+            EXPECT_EQ(terminal.BottomRightWrites(), 0);
+        }
+        for (int row = 1; row <= c.Rows; ++row) {
+            SCOPED_TRACE(row);
+            std::string shown = terminal.RowText(row);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, c.Shown[static_cast<std::size_t>(row - 1)]);
+            for (int column = 1; column <= c.Columns; ++column) {
+                ScreenCell cell = terminal.Cell(row, column);
+                ASSERT_EQ(BackgroundIndex(cell), -1) << column;
+                if (cell.Char != 0 && cell.Char != U' ') {
+                    ASSERT_EQ(ForegroundIndex(cell), -1) << column;
+                }
+                ASSERT_FALSE(cell.Bold || cell.Reverse || cell.Blink) << column;
+            }
+        }
+    }
+}
+
 TEST(TerminalOutput, OnlyWhatChangedIsSent) {
     EmulatedTerminal terminal("xterm-256color", 25, 80);
     terminal.Console().ShowCursor(false);
@@ -180,6 +247,38 @@ TEST(TerminalOutput, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(terminal.Character(3, 1 + i), expected[i]);
+    }
+}
+
+// The bullet (7) and the middle dot (250) are the line-drawing set's bullet, ~, on a terminal
+// whose set holds it; on one without a set they are ASCII.
+TEST(TerminalOutput, WithoutUtf8TheBulletsComeFromTheLineDrawingSet) {
+    emulation::VtermScreen reference(1, 10);
+    reference.Feed("\x1b(0~");
+    const char32_t bullet = reference.Cell(1, 1).Char;
+    ASSERT_NE(bullet, U'~');
+    struct Case {
+        const char* Term;
+        bool HasSet;
+    };
+    for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", true}, Case{"vt100", true},
+                          Case{"xterm-r5", false}}) {
+        SCOPED_TRACE(c.Term);
+        EmulatedTerminal terminal(c.Term, 25, 80, false);
+        terminal.Put(3, 1, 0x07, 0x07);
+        terminal.Put(3, 2, 'a', 0x07);
+        terminal.Put(3, 3, 0xFA, 0x07);
+        terminal.Present();
+        for (int column : {1, 3}) {
+            SCOPED_TRACE(column);
+            char32_t shown = terminal.Character(3, column);
+            if (c.HasSet) {
+                EXPECT_EQ(shown, bullet);
+            } else {
+                EXPECT_TRUE(shown > U' ' && shown < 0x7F) << static_cast<unsigned>(shown);
+            }
+        }
+        EXPECT_EQ(terminal.Character(3, 2), U'a');
     }
 }
 

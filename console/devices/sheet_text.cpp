@@ -3,23 +3,10 @@
 #include <cstdint>
 
 #include "console/charset/cp437.h"
+#include "console/charset/utf8_encoder.h"
 
 namespace console {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Code page 437's glyphs all lie in the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool PassesAsItIs(std::uint8_t byte) {
     return byte == '\r' || byte == '\n' || byte == '\t' || byte == '\f';

@@ -4,11 +4,10 @@
 #include <algorithm>
 
 #include "console/charset/cp437.h"
+#include "console/charset/utf8_encoder.h"
 
 namespace console {
 namespace {
-
-std::size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // The byte the terminal takes for each VT100 letter of its line-drawing set (acsc: pairs of
 // the letter and that byte); 0 for a letter it lacks, and for all where it cannot switch sets.
@@ -24,31 +23,6 @@ std::array<char, 128> LineDrawingBytes(const TerminalControls& controls) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-    auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-    auto c = static_cast<unsigned>(codePoint);
-    switch (Utf8Length(codePoint)) {
-        case 1:
-            put(c);
-            break;
-        case 2:
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-            break;
-        case 3:
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-            break;
-        default:
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-            break;
-    }
-}
 
 GlyphTable BuildGlyphs(TerminalControls& controls, bool unicode) {
     std::array<char, 128> lineDrawing{};

@@ -22,7 +22,4 @@ using GlyphTable = std::array<Glyph, 256>;
 // line-drawing switches are emptied: the set is never entered or left.
 GlyphTable BuildGlyphs(TerminalControls& controls, bool unicode);
 
-// The UTF-8 bytes of a code point.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace console

@@ -51,15 +51,16 @@ constexpr option kLongOptions[] = {
 // show it quoted.
 std::string Refusal(int optionValue, std::string_view lastWord) {
     // An unknown long option, or one whose abbreviation is no option's.
-    if (optionValue == 0) return "unrecognized option " + QuotedName(lastWord);
+    if (optionValue == 0) return "unrecognized option " + console::QuotedName(lastWord);
     // A long option given an argument (-h never refuses one, it takes none).
     for (const option& known : kLongOptions) {
         if (known.name != nullptr && known.val == optionValue) {
-            return "option " + QuotedName(std::string("--") + known.name) +
+            return "option " + console::QuotedName(std::string("--") + known.name) +
                    " doesn't allow an argument";
         }
     }
-    return "invalid option -- " + QuotedName(std::string(1, static_cast<char>(optionValue)));
+    return "invalid option -- " +
+           console::QuotedName(std::string(1, static_cast<char>(optionValue)));
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
     std::vector<std::string_view> operands;
     for (int k = optind; k < argc; ++k) operands.emplace_back(argv[static_cast<std::size_t>(k)]);
-    if (operands.size() > 1) return Misuse("extra operand " + QuotedName(operands[1]));
+    if (operands.size() > 1) return Misuse("extra operand " + console::QuotedName(operands[1]));
     CommandLine line;
     if (!operands.empty()) line.Directory = std::string(operands[0]);
     return line;
@@ -127,8 +128,6 @@ std::string VersionText() {
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-std::string QuotedName(std::string_view name) { return console::QuotedName(name); }
-
 std::optional<int> CarryOutCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     switch (line.Action) {
         case CommandAction::Help:
@@ -145,7 +144,7 @@ std::optional<int> CarryOutCommandLine(const CommandLine& line, std::FILE* out, 
     if (line.Directory && ::chdir(line.Directory->c_str()) != 0) {
         int error = errno;
         std::fprintf(err, "%s: cannot enter the directory %s: %s\n", kProgram,
-                     QuotedName(*line.Directory).c_str(), std::strerror(error));
+                     console::QuotedName(*line.Directory).c_str(), std::strerror(error));
         return kExitFailure;
     }
     return std::nullopt;

@@ -34,11 +34,6 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 std::string UsageText();
 std::string VersionText();
 
-// A name from the command line as a message shows it: in single quotes, with its control
-// characters written as \xHH, so that the message stays one line and sends the terminal
-// nothing but text.
-std::string QuotedName(std::string_view name);
-
 // Carries out what the command line asks before the viewer starts: writes the usage text or
 // the version to `out`, or a complaint to `err`, or enters the directory. Returns the exit
 // status when the program ends here, nothing when the viewer is to start.

@@ -14,30 +14,6 @@ namespace {
 // More than any message of lp's; a flood is cut to its end.
 constexpr std::size_t kKeptBytes = 4096;
 
-void AppendHex(std::string& out, std::uint8_t byte) {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-    out += hex;
-}
-
-// The length of the UTF-8 sequence at the start of `text`, or 0 where it is broken or encodes
-// a C1 control (which a terminal may act on).
-std::size_t Utf8Length(std::string_view text) {
-    auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (lead > 0xF4 || length == 0 || text.size() < length) return 0;
-    char32_t code = lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<std::uint8_t>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    if (code >= 0x80 && code <= 0x9F) return 0;
-    return length;
-}
-
 }  // namespace
 
 LpMessages::~LpMessages() { Close(); }
@@ -93,22 +69,6 @@ std::string LpMessages::Tail(std::string_view text, int lines) {
         joined += line;
     }
     return joined;
-}
-
-std::string LpMessages::Quoted(std::string_view text) {
-    std::string out;
-    while (!text.empty()) {
-        auto byte = static_cast<std::uint8_t>(text[0]);
-        std::size_t length = byte >= 0x80 ? Utf8Length(text) : 1;
-        if (byte < 0x20 || byte == 0x7F || length == 0) {
-            AppendHex(out, byte);
-            length = 1;
-        } else {
-            out.append(text.substr(0, length));
-        }
-        text.remove_prefix(length);
-    }
-    return out;
 }
 
 }  // namespace console

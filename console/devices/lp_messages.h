@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/quoted_name.h"
+
 namespace console {
 
 class LpMessages {
@@ -23,11 +25,10 @@ class LpMessages {
     void Drain() noexcept;
     void Close() noexcept;
 
-    // The last one or two lines, joined, with control bytes and broken UTF-8 quoted as \xHH.
-    std::string LastLines() const { return Quoted(Tail(text_, 2)); }
+    // The last one or two lines, joined, with control bytes and broken UTF-8 quoted as \xhh.
+    std::string LastLines() const { return QuotedText(Tail(text_, 2)); }
 
     static std::string Tail(std::string_view text, int lines);
-    static std::string Quoted(std::string_view text);
 
  private:
     int ownEnd_ = -1;

@@ -96,7 +96,7 @@ TEST(PrintFailure, TheReasonIsNamedOnStandardErrorAfterTheEnd) {
          "manual: ORDERFRM.TXT was not printed: lp: Error - No default destination."},
         {"a refused job, its control bytes quoted",
          "printf 'lp: first complaint\\nlp: \\033[31mrefused\\a\\n\\n' >&2; exit 1\n",
-         "manual: ORDERFRM.TXT was not printed: lp: first complaint lp: \\x1B[31mrefused\\x07"},
+         "manual: ORDERFRM.TXT was not printed: lp: first complaint lp: \\x1b[31mrefused\\x07"},
         {"an lp ended by a signal", "kill -KILL $$\n",
          "manual: ORDERFRM.TXT was not printed: lp was ended by signal 9 (Killed)"},
     };

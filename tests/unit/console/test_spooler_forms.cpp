@@ -96,15 +96,15 @@ TEST(LpMessages, TheLastTwoLinesQuoted) {
         {"only, unended", "only, unended"},
         {"\r\n\r\n", ""},
         {"", ""},
-        {"lp: \x1b[2J\a\x7f tab\there\r\n", "lp: \\x1B[2J\\x07\\x7F tab\\x09here"},
+        {"lp: \x1b[2J\a\x7f tab\there\r\n", "lp: \\x1b[2J\\x07\\x7f tab\\x09here"},
         // UTF-8 stays; a broken sequence and an encoded C1 control are quoted.
         {"lp: Fehler – Ziel\xff \xc2\x9b"
          "1m\n",
-         "lp: Fehler – Ziel\\xFF \\xC2\\x9B1m"},
+         "lp: Fehler – Ziel\\xff \\xc2\\x9b1m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Said);
-        EXPECT_EQ(console::LpMessages::Quoted(console::LpMessages::Tail(c.Said, 2)), c.Reason);
+        EXPECT_EQ(console::QuotedText(console::LpMessages::Tail(c.Said, 2)), c.Reason);
     }
 }
 

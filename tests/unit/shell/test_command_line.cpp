@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/quoted_name.h"
 #include "shell/command_line.h"
 #include "tests/common/temp_folder.h"
 
@@ -130,14 +131,6 @@ TEST(CommandLine, RefusedOptionsAreNamedInGetoptsWords) {
     }
 }
 
-TEST(CommandLine, NamesInMessagesShowTheirControlCharactersAsText) {
-    EXPECT_EQ(shell::QuotedName("games"), "'games'");
-    EXPECT_EQ(shell::QuotedName(std::string_view("a\nb\x1b[2J\x7f\x00", 9)),
-              "'a\\x0ab\\x1b[2J\\x7f\\x00'");
-    // Names in UTF-8 stay readable.
-    EXPECT_EQ(shell::QuotedName("Spiele/\xc3\xa4"), "'Spiele/\xc3\xa4'");
-}
-
 // A stream in memory that the command line writes to, read back afterwards.
 class CapturedStream {
  public:
@@ -252,7 +245,7 @@ TEST_F(CarryingOut, ADirectoryThatCannotBeEnteredIsNamedOnOneLine) {
                                              caseErr.Get()),
                   shell::kExitFailure);
         EXPECT_EQ(caseErr.Text(), "manual: cannot enter the directory " +
-                                      shell::QuotedName(c.Directory) + ": " + c.Reason + "\n");
+                                      console::QuotedName(c.Directory) + ": " + c.Reason + "\n");
         EXPECT_EQ(std::filesystem::current_path(), before);
     }
     EXPECT_EQ(out.Text(), "");

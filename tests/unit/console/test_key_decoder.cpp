@@ -7,22 +7,10 @@
 #include <vector>
 
 #include "console/terminal/input/key_decoder.h"
+#include "tests/unit/console/decoded_keys.h"
 
 namespace console {
 namespace {
-
-std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
-using Keys = std::vector<std::string>;
-
-// Every key from bytes that all arrived at once, with time left for a lone ESC to count.
-Keys DecodeAll(KeyDecoder& decoder, std::string_view bytes) {
-    decoder.Feed(bytes, 0);
-    Keys keys;
-    while (auto key = decoder.Next(0)) keys.push_back(*key);
-    while (auto key = decoder.Next(1000)) keys.push_back(*key);
-    return keys;
-}
 
 Keys DecodeAll(std::string_view bytes) {
     KeyDecoder decoder;

@@ -20,12 +20,6 @@
 namespace {
 
 using namespace file_handle_test;
-using console::String;
-using support::FileAtEnd;
-using support::FileClose;
-using support::FileErrorCode;
-using support::FileOpen;
-using support::FileReadBlock;
 
 TEST_F(FileHandle, BlockReadsFollowLineEnds) {
     const ReadCase cases[] = {

@@ -17,7 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kDeviceAttributes = "\x1b[?64;1;22c";
+// xterm 379's own answer, features and all.
+constexpr std::string_view kDeviceAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 std::string ShortManual() {
     std::string file;
@@ -176,6 +177,24 @@ TEST(TerminalReplies, AnswersBehindATypedAheadEscapeAreTakenAndUsed) {
         EXPECT_EQ(styles.back(), 4);
         EXPECT_EQ(s.Screen().CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
     }
+}
+
+// Answered at once, as xterm answers with the long list of its features, the start's
+// questions hold nothing up: Escape ends the program at once, not when the wait for a reply
+// that has already come runs out.
+TEST(TerminalReplies, EscapeAfterTheAnswersEndsAtOnce) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun s(sandbox, Unanswered());
+    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    s.SendBytes("\x1bP1$r4 q\x1b\\\x1b[?12;2$y\x1b[?1007;2$y" + std::string(kDeviceAttributes));
+    s.Settle(100ms);
+    auto pressed = std::chrono::steady_clock::now();
+    s.Press(Key::Escape);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << s.Dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s) << "Escape waited for the answers";
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
 }
 
 // Strings the terminal sends while the program runs (a late background-colour answer, an

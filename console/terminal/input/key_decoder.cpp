@@ -14,6 +14,9 @@ namespace {
 constexpr char kEsc = '\x1b';
 // Longer sequences than this are no key: they are skipped to their end and dropped.
 constexpr std::size_t kLongestSequence = 32;
+// The terminal's answers (ESC [ ? ...) run longer: xterm 379 lists its features in its device
+// attributes, "ESC [ ? 64;1;2;6;9;15;16;17;18;21;22;28 c", 39 bytes.
+constexpr std::size_t kLongestReply = 256;
 
 // The 8-bit introducers of the strings (DCS, SOS, OSC, PM, APC), as their 7-bit second bytes.
 char SevenBitIntroducer(unsigned char c) {
@@ -263,7 +266,9 @@ KeyDecoder::Step KeyDecoder::ParseControlSequence() const {
                      parameters.find_first_not_of("0123456789") == std::string_view::npos;
     if (rxvtShift) return Step::KeyOrDrop(at + 1, ControlSequenceKey(parameters, {}, '$'));
     while (at < bytes.size() && IsIntermediateByte(static_cast<unsigned char>(bytes[at]))) ++at;
-    if (at > kLongestSequence) return {Step::Kind::Overlong, at, {}};
+    if (at > (parameters.starts_with('?') ? kLongestReply : kLongestSequence)) {
+        return {Step::Kind::Overlong, at, {}};
+    }
     if (at == bytes.size()) return Step::More();
     auto final = static_cast<unsigned char>(bytes[at]);
     // A byte that cannot be part of the sequence ends it malformed; that byte starts anew.

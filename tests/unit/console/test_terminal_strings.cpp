@@ -158,5 +158,27 @@ TEST(TerminalStrings, TheDeviceAttributesEndTheWaitForReplies) {
     EXPECT_EQ(decoder.TakeReplies(), std::vector<std::string>{"\x1b[?62;22c"});
 }
 
+// The device attributes as real terminals answer them, however many features they list: each
+// ends the wait for replies, so that an Escape after it is Escape at once.
+TEST(TerminalStrings, EveryTerminalsDeviceAttributesEndTheWait) {
+    const std::string answers[] = {
+        "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",  // xterm 379
+        "\x1b[?65;1;9c",                           // VTE
+        "\x1b[?62;c",                              // kitty
+        "\x1b[?1;2c",                              // tmux, screen
+        "\x1b[?64;1;2;3;4;6;7;8;9;15;16;17;18;21;22;28;29;42;44;45;46;47;48;49;52c",
+    };
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer.substr(1));
+        KeyDecoder decoder;
+        decoder.ExpectReplies(true);
+        decoder.Feed(answer + "\x1b", 0);
+        EXPECT_EQ(decoder.Next(0), std::nullopt);
+        EXPECT_FALSE(decoder.ExpectingReplies());
+        EXPECT_EQ(decoder.TakeReplies(), std::vector<std::string>{answer});
+        EXPECT_EQ(decoder.Next(kEscapeTimeoutMs), "\x1b");
+    }
+}
+
 }  // namespace
 }  // namespace console

@@ -155,11 +155,12 @@ std::size_t MarkAhead(std::int16_t handle) {
 }
 
 // A block of a UTF-8 document: up to buffer.size() characters, each as its code page 437 byte,
-// decoded from one read of four bytes for each (the longest sequence) and one for an LF after
-// a CR. The file is left just after the bytes the characters and their line end took.
+// decoded from one read of four bytes for each (the longest sequence), one for an LF after a
+// CR, and room for the byte-order mark, which a read at the file's start takes before them.
+// The file is left just after the bytes the characters and their line end took.
 String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength) {
     static std::vector<char> raw;  // kept for the next block: a line takes many
-    raw.resize(buffer.size() * kLongestSequence + 1);
+    raw.resize(markLength + buffer.size() * kLongestSequence + 1);
     std::size_t n = 0;
     if (!Succeeded(console::ReadHandle(handle, raw.data(), raw.size(), n))) return String();
     if (n == 0) {
@@ -176,7 +177,8 @@ String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength
     std::size_t count = 0;
     while (count < buffer.size() && at < n && !IsLineEnd(bytes[at])) {
         console::Utf8Character character = console::DecodeUtf8(bytes.substr(at), more);
-        if (character.Length == 0) break;  // cannot happen with four bytes for each
+        // Cannot happen: the read has four bytes for each character after the mark.
+        if (character.Length == 0) break;
         buffer[count++] = static_cast<char>(console::Cp437OfUtf8(character));
         at += character.Length;
     }

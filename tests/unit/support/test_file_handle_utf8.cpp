@@ -56,6 +56,15 @@ TEST_F(FileHandle, Utf8CharactersArriveAsTheirCodePageBytes) {
              return line + "\r\n";
          }(),
          {{std::string(82, '\xC9'), 83, 246}, {"", 0, 2}}},
+        // The mark is read with the first piece: its characters still get all the bytes they
+        // need, four each at the most.
+        {"the mark, then 82 characters of four bytes, then CR LF",
+         [] {
+             std::string line(testing_support::kByteOrderMark);
+             for (int k = 0; k < 82; ++k) line += kEmoji;
+             return line + "\r\n";
+         }(),
+         {{std::string(82, '\xFE'), 83, 331}, {"", 0, 2}, {"", 62, 0}}},
         {"81 characters, then a CR at the piece's end",
          kEAcute + Repeat('a', 80) + "\r\nb",
          {{"\x82" + Repeat('a', 80), 0, 84}, {"b", 0, 1}}},
@@ -97,6 +106,35 @@ TEST_F(FileHandle, TheMarkIsTakenWithTheFirstLineOnly) {
     support::FileSeek(handle, 0);
     EXPECT_EQ(console::ToStd(FileReadBlock(handle, buffer)), "one");
     EXPECT_EQ(support::FileBytesTaken(), 8);
+}
+
+// A read buffer of any length gives as many characters from the file's start as from anywhere
+// else: the mark before them takes none of the bytes their read has room for.
+TEST_F(FileHandle, AShortBufferAtTheMarkGetsWholeCharacters) {
+    const std::string document =
+        std::string(testing_support::kByteOrderMark) + kBoxCorner + kEmoji + kEAcute + "x\r\n";
+    const struct {
+        std::size_t Length;
+        Block First;
+        Block Second;  // the read after it, with the same buffer
+    } cases[] = {
+        {1, {"\xC9", 83, 6}, {kSquare, 83, 4}},
+        {2, {"\xC9" + kSquare, 83, 10}, {"\x82x", 83, 3}},
+        {3, {"\xC9" + kSquare + "\x82", 83, 12}, {"x", 0, 3}},
+        {5, {"\xC9" + kSquare + "\x82x", 0, 15}, {"", 62, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Length);
+        std::int16_t handle = Open(document);
+        String buffer(c.Length, ' ');
+        for (const Block& expected : {c.First, c.Second}) {
+            EXPECT_EQ(console::ToStd(FileReadBlock(handle, buffer)), expected.Text);
+            EXPECT_EQ(FileErrorCode(), expected.Error);
+            EXPECT_EQ(support::FileBytesTaken(), expected.Taken);
+        }
+        FileClose(handle);
+        file.Handle = -1;
+    }
 }
 
 // A CP437 document is read as bytes however late its first byte beyond ASCII comes; a UTF-8

@@ -166,6 +166,32 @@ TEST(SpoolerForms, AFailedJobKeepsWhatLpSaidOrHowItEnded) {
               "cannot run no-such-spooler-command: No such file or directory");
 }
 
+// An lp that refuses the job before it reads any of it ends while the job is still being
+// written, when the job is larger than the pipe: what it said is the reason all the same, not
+// the broken pipe its end leaves to the writer.
+TEST(SpoolerForms, LpsWordsAreTheReasonAlsoWhenItEndsDuringTheWrites) {
+    const std::string line(80, '\xcd');
+    for (JobForm form : {JobForm::Pc, JobForm::Sheets}) {
+        for (int run = 0; run < 20; ++run) {
+            SCOPED_TRACE(run);
+            SpoolerPrinter printer(
+                Plan(form,
+                     "echo 'lp: Error - Destination \"q\" is not accepting jobs.' >&2; exit 1"),
+                3s);
+            EXPECT_THROW(
+                {
+                    for (int k = 0; k < 4000; ++k) printer.Write(line + "\r\n");
+                    printer.EndJob();
+                },
+                console::NumberedError);
+            EXPECT_EQ(printer.FaultReason(),
+                      "lp: Error - Destination \"q\" is not accepting jobs.");
+            printer.DiscardJob();
+            EXPECT_FALSE(printer.JobRunning());
+        }
+    }
+}
+
 // A stop while lp is waited for ends the job at once, even with an lp that ignores SIGTERM,
 // and is no fault: the next job starts afresh.
 TEST(SpoolerForms, AStopWhileLpIsWaitedForEndsItWithinTheGraces) {

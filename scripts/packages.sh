@@ -13,10 +13,12 @@ PACKAGE_PACKAGES="dpkg-dev lintian devscripts git"
 # printer-driver-cups-pdf), a driverless printer (cups-ipp-utils' ippeveprinter, which needs a
 # message bus of its own: dbus-daemon) and the rasteriser that counts the sheets
 # (poppler-utils); the man page is checked by groff and mandoc; the terminal types beyond
-# the basic ones (the direct-colour types, pcansi) come with ncurses-term.
+# the basic ones (the direct-colour types, pcansi) come with ncurses-term; the samples' check
+# and the fuzz seeds are made by python3 scripts.
 TEST_PACKAGES="$BUILD_PACKAGES $PACKAGE_PACKAGES clang clang-format libclang-rt-14-dev libgtest-dev
     libbenchmark-dev libvterm-dev cups-daemon cups-client cups-filters cups-ipp-utils
-    printer-driver-cups-pdf dbus-daemon poppler-utils ghostscript groff-base mandoc ncurses-term"
+    printer-driver-cups-pdf dbus-daemon poppler-utils ghostscript groff-base mandoc ncurses-term
+    python3"
 
 # ensure_packages PKG...: installs the missing ones when run as root; otherwise names them
 # and stops.

@@ -175,11 +175,13 @@ String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength
         return String();
     }
     std::size_t count = 0;
+    bool endMarkLast = false;  // the last character is the file's byte 26, not U+2192
     while (count < buffer.size() && at < n && !IsLineEnd(bytes[at])) {
         console::Utf8Character character = console::DecodeUtf8(bytes.substr(at), more);
         // Cannot happen: the read has four bytes for each character after the mark.
         if (character.Length == 0) break;
         buffer[count++] = static_cast<char>(console::Cp437OfUtf8(character));
+        endMarkLast = bytes[at] == kEndOfText;
         at += character.Length;
     }
     // As a block of bytes sees no further than its length, a full block has no line end even
@@ -189,8 +191,7 @@ String ReadUtf8Block(std::int16_t handle, String& buffer, std::size_t markLength
     if (found ? !PassOverLineEnd(handle, bytes, at, n, taken) : !MoveWithinBlock(handle, at, n)) {
         return String();
     }
-    std::size_t kept = count;
-    if (kept > 0 && buffer[kept - 1] == kEndOfText) --kept;
+    std::size_t kept = endMarkLast ? count - 1 : count;
     return Piece(buffer, kept, taken, !found && count == buffer.size());
 }
 

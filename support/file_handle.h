@@ -88,7 +88,8 @@ void FileClose(std::int16_t handle);
 // nothing left to read kInputPastEnd. One Ctrl-Z at the end of the returned bytes is dropped.
 // From a UTF-8 document a block is as many characters as the buffer is long, each the code
 // page 437 byte of its glyph (console::Cp437OfUtf8), however many bytes of the file they take;
-// the byte-order mark at the file's start is taken but not returned.
+// the byte-order mark at the file's start is taken but not returned, and only the file's own
+// Ctrl-Z is dropped, not the arrow U+2192 whose byte is 26 as well.
 String FileReadBlock(std::int16_t handle, String& buffer);
 // -1 when no byte can be read at the current position (or the test fails), else 0; the
 // position is unchanged. At the start of a UTF-8 document the byte-order mark counts as none.

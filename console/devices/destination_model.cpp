@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,11 @@ void WriteAll(int fd, std::string_view text) {
     }
 }
 
-// In the child: the description on `fd`, or nothing, then the end.
-[[noreturn]] void DescribeDestination(int fd) {
+// In the child: the description on `fd`, or nothing, then the end. A program that ends while it
+// waits (an ending signal ends it where it is) takes the child with it, so that a question to a
+// scheduler that never answers is not left running.
+[[noreturn]] void DescribeDestination(int fd, pid_t parent) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
     PlainSignals();
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
@@ -131,10 +135,11 @@ std::optional<std::string> ReadDestinationModel(const std::function<void()>& wai
                                                 std::chrono::milliseconds slice) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t parent = ::getpid();
     pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        DescribeDestination(fds[1]);
+        DescribeDestination(fds[1], parent);
     }
     ::close(fds[1]);
     if (child < 0) {

@@ -196,6 +196,22 @@ void SpoolerPrinter::ThrowIfChildEnded() {
     Fail(err::kDeviceFault, ReasonOfEnd(ended < 0 ? -1 : status));
 }
 
+// lp closed its input: it is ending (its descriptors close before its parent can see its end),
+// or reads no more. Its end within the kill grace gives the reason, as when it had ended before
+// the write; else what it said.
+void SpoolerPrinter::FailAsInputClosed() {
+    int status = 0;
+    if (WaitForChild(kKillGrace, status)) {
+        child_ = -1;
+        ClosePipe();
+        Fail(err::kDeviceFault, ReasonOfEnd(status));
+    }
+    messages_.Drain();
+    std::string said = messages_.LastLines();
+    Fail(err::kDeviceFault,
+         said.empty() ? "writing to " + program_ + " failed: " + std::strerror(EPIPE) : said);
+}
+
 void SpoolerPrinter::WriteSome(std::string_view& bytes) {
     int error = 0;
     ssize_t written = WriteWithoutSigpipe(pipe_, bytes, error);
@@ -205,6 +221,7 @@ void SpoolerPrinter::WriteSome(std::string_view& bytes) {
     }
     if (error == EINTR) return;
     if (error == ENOSPC) Fail(err::kOutOfPaper, "no space left for the job");
+    if (error == EPIPE) FailAsInputClosed();
     if (error != EAGAIN && error != EWOULDBLOCK) {
         Fail(err::kDeviceFault, "writing to " + program_ + " failed: " + std::strerror(error));
     }

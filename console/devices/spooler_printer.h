@@ -73,6 +73,7 @@ class SpoolerPrinter : public PrinterDevice {
     void Send(std::string_view bytes);
     void ThrowIfChildEnded();
     void WriteSome(std::string_view& bytes);
+    [[noreturn]] void FailAsInputClosed();
     void WaitToWrite();
     bool WaitForChild(std::chrono::milliseconds limit, int& status) noexcept;
     bool WaitForChildWithHook(int& status);

@@ -71,6 +71,13 @@ EncodedDocument::EncodedDocument(std::string cp437, int choice) : text_(std::mov
     // And they stay shorter than the judged start, so that the judgement sees them whole.
     if (encoding == 0 && text_.rfind(testing_support::kByteOrderMark, 0) == 0) text_[0] = 'E';
     if (encoding == 0 && text_.size() >= kJudgedStart) text_.resize(kJudgedStart - 1);
+    // The arrow U+2192 shows as byte 26, which the models cannot tell from the file's own
+    // Ctrl-Z, the only one the program drops (the unit tests show the arrow kept). Bytes taken
+    // as they are hold the other arrow, of the same length, in its place.
+    for (std::size_t at = 0;
+         encoding == 0 && (at = text_.find("\xE2\x86\x92", at)) != std::string::npos;) {
+        text_[at + 2] = '\x90';
+    }
     file_ = encoding == 0 ? text_ : mark + testing_support::Cp437AsUtf8(text_);
     std::string_view start = std::string_view(file_).substr(0, kJudgedStart);
     bool beyondAscii = std::any_of(start.begin(), start.end(),

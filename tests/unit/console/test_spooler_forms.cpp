@@ -3,6 +3,7 @@
 // kept and quoted, and a stop while lp is waited for.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -165,6 +166,32 @@ TEST(SpoolerForms, AFailedJobKeepsWhatLpSaidOrHowItEnded) {
               "cannot run no-such-spooler-command: No such file or directory");
 }
 
+// An lp that refuses the job before it reads any of it ends while the job is still being
+// written, when the job is larger than the pipe: what it said is the reason all the same, not
+// the broken pipe its end leaves to the writer.
+TEST(SpoolerForms, LpsWordsAreTheReasonAlsoWhenItEndsDuringTheWrites) {
+    const std::string line(80, '\xcd');
+    for (JobForm form : {JobForm::Pc, JobForm::Sheets}) {
+        for (int run = 0; run < 20; ++run) {
+            SCOPED_TRACE(run);
+            SpoolerPrinter printer(
+                Plan(form,
+                     "echo 'lp: Error - Destination \"q\" is not accepting jobs.' >&2; exit 1"),
+                3s);
+            EXPECT_THROW(
+                {
+                    for (int k = 0; k < 4000; ++k) printer.Write(line + "\r\n");
+                    printer.EndJob();
+                },
+                console::NumberedError);
+            EXPECT_EQ(printer.FaultReason(),
+                      "lp: Error - Destination \"q\" is not accepting jobs.");
+            printer.DiscardJob();
+            EXPECT_FALSE(printer.JobRunning());
+        }
+    }
+}
+
 // A stop while lp is waited for ends the job at once, even with an lp that ignores SIGTERM,
 // and is no fault: the next job starts afresh.
 TEST(SpoolerForms, AStopWhileLpIsWaitedForEndsItWithinTheGraces) {
@@ -248,6 +275,44 @@ TEST(DestinationModel, ASchedulerThatDoesNotAnswerHoldsNobody) {
                  console::PrintStopped);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A program that ends while it waits for the answer (an ending signal ends it where it is, no
+// destructor run) leaves no question behind: the asking child ends with it. The test takes in
+// the orphans of the program it starts, to see whether one is left.
+TEST(DestinationModel, TheQuestionEndsWithTheProgramThatAsked) {
+    testing_support::TempFolder folder;
+    SilentScheduler scheduler(folder.Path() / "cups.sock");
+    ASSERT_TRUE(scheduler.Listening());
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        ::setpgid(0, 0);  // the asking child joins this group, for the cleaning up below
+        console::ReadDestinationModel([] { ::_exit(0); }, 5s, 50ms);
+        ::_exit(1);
+    }
+    ::setpgid(program, program);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto deadline = std::chrono::steady_clock::now() + 3s;
+    bool orphanLeft = true;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        if (ended < 0 && errno == ECHILD) {
+            orphanLeft = false;
+            break;
+        }
+        if (ended == 0) ::usleep(10'000);
+    }
+    EXPECT_FALSE(orphanLeft);
+    if (orphanLeft) {
+        ::kill(-program, SIGKILL);
+        while (::waitpid(-1, &status, 0) > 0) {
+        }
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ const std::string kSmile = Utf8Of(U'\u263A');      // 1, the graphic of a contro
 const std::string kHan = Utf8Of(U'\u4E2D');        // wide, not in the code page
 const std::string kEmoji = Utf8Of(U'\U0001F600');  // four bytes, not in the code page
 const std::string kSquare = "\xFE";                // the replacement's byte, 254
+const std::string kArrow = Utf8Of(U'\u2192');      // 26, the glyph of Ctrl-Z's slot
 
 TEST_F(FileHandle, Utf8CharactersArriveAsTheirCodePageBytes) {
     const ReadCase cases[] = {
@@ -65,6 +66,11 @@ TEST_F(FileHandle, Utf8CharactersArriveAsTheirCodePageBytes) {
              return line + "\r\n";
          }(),
          {{std::string(82, '\xFE'), 83, 331}, {"", 0, 2}, {"", 62, 0}}},
+        // Only the byte 26 of the file is the end mark that a line's end drops; the arrow
+        // whose glyph that slot shows is a character wherever it stands.
+        {"an arrow at a line's end, and a Ctrl-Z",
+         "a" + kArrow + "\r\n" + kEAcute + "\x1a\r\n" + kArrow,
+         {{"a\x1a", 0, 6}, {"\x82", 0, 5}, {"\x1a", 0, 3}, {"", 62, 0}}},
         {"81 characters, then a CR at the piece's end",
          kEAcute + Repeat('a', 80) + "\r\nb",
          {{"\x82" + Repeat('a', 80), 0, 84}, {"b", 0, 1}}},

@@ -91,7 +91,13 @@ Utf8Character DecodeUtf8(std::string_view bytes, bool more) {
 
 std::uint8_t Cp437OfUtf8(const Utf8Character& character) {
     if (!character.Valid) return kReplacementByte;
-    return Cp437OfCharacter(character.CodePoint).value_or(kReplacementByte);
+    std::uint8_t byte = Cp437OfCharacter(character.CodePoint).value_or(kReplacementByte);
+    // The glyphs of the tab, line feed, form feed and carriage return (U+25CB, U+25D9, U+2640,
+    // U+266A) would be acted on as those controls by the tab stops and the printer: a text in
+    // code page 437 can hold none of them as a glyph either.
+    bool actedOn = byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
+    if (actedOn && character.CodePoint >= kFirstNonAscii) return kReplacementByte;
+    return byte;
 }
 
 EncodingJudgement JudgeEncoding(std::string_view start, bool wholeFile) {

@@ -33,7 +33,9 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8(std::string_view bytes, bool more);
 
-// The byte a decoded sequence shows as: its character in code page 437, or kReplacementByte.
+// The byte a decoded sequence shows as: its character in code page 437, or kReplacementByte;
+// also kReplacementByte for the glyphs of the controls that a line's text acts on (tab, line
+// feed, form feed, carriage return), whose bytes would be taken as those controls.
 std::uint8_t Cp437OfUtf8(const Utf8Character& character);
 
 // The UTF-8 byte-order mark, U+FEFF, with which a UTF-8 document may start.

@@ -45,13 +45,15 @@ namespace {
 constexpr std::size_t kJudgedStart = 64 * 1024;
 
 // The code page 437 byte of a character by the IBM table written out for the tests: ASCII as
-// itself, a glyph as its byte, anything else as the square (254).
+// itself, a glyph as its byte, anything else as the square (254); so are the glyphs of the tab,
+// line feed, form feed and carriage return, which would act as those controls.
 char Cp437Of(char32_t character) {
     if (character < 0x80) return static_cast<char>(character);
     for (int byte = 1; byte <= 0xFF; ++byte) {
         if ((byte < 0x20 || byte > 0x7E) &&
             e2e::kCp437[static_cast<std::size_t>(byte)] == character) {
-            return static_cast<char>(byte);
+            bool actedOn = byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
+            return actedOn ? '\xFE' : static_cast<char>(byte);
         }
     }
     return '\xFE';

@@ -223,21 +223,21 @@ KeyReadResult TerminalSignals::ReadUntilSignal(int fd, char* buffer, std::size_t
     KeyReadResult result;
     readerFd.store(fd);
     readerThread.store(self);
-    if (pipeWritten.load()) {
-        result.What = KeyRead::Signalled;
-    } else {
-        ssize_t n = read(fd, buffer, size);
-        const int error = errno;
-        if (n > 0) {
-            result.What = KeyRead::Bytes;
-            result.Count = static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            result.What = KeyRead::EndOfFile;
-        } else if (error == EINTR) {
-            result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
-        } else if (error == EAGAIN || error == EWOULDBLOCK) {
-            result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
-        }
+    // After a signal the read waits for nothing, but bytes that wait are still read: the
+    // signal stays for the caller's next look, and a caller that waits for the terminal alone
+    // gets them.
+    if (pipeWritten.load()) EndTheRead();
+    ssize_t n = read(fd, buffer, size);
+    const int error = errno;
+    if (n > 0) {
+        result.What = KeyRead::Bytes;
+        result.Count = static_cast<std::size_t>(n);
+    } else if (n == 0) {
+        result.What = KeyRead::EndOfFile;
+    } else if (error == EINTR) {
+        result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
+    } else if (error == EAGAIN || error == EWOULDBLOCK) {
+        result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
     }
     readerThread.store(0);
     readerFd.store(-1);

@@ -177,9 +177,11 @@ std::string TerminalConsole::ReadKeyNoWait() {
     // A key whose first bytes have come is already waiting: a lone Escape is told from the
     // start of a sequence only once its short delay is over, so it is settled here instead of
     // being reported as no key (a keyboard that is being emptied must see it).
+    // Signals are taken between the waits: one left untaken keeps the wait from waiting.
     while (!key) {
         auto deadline = NextDeadline();
         if (!deadline) break;
+        HandleSignals();
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
         key = NextKey();
     }

@@ -205,6 +205,27 @@ TEST(TerminalReplies, AnswersAfterAResizeAtTheEndAreTaken) {
     EXPECT_LT(s.CpuTime(), 300ms) << "the wait for the answers spun";
 }
 
+// Escape typed ahead of a long manual is held while the answers are awaited, during the
+// index's build; an ending signal that comes meanwhile ends the program at once, and the
+// hold does not spin.
+TEST(TerminalReplies, AnEndingSignalWhileATypedAheadEscapeIsHeldEndsAtOnce) {
+    std::string file;
+    for (int k = 1; k <= 650; ++k) file += "Line " + std::to_string(k) + " of a long manual.\r\n";
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", file);
+    ProgramRun s(sandbox, Unanswered());
+    s.SendBytes("\x1b");
+    ASSERT_TRUE(s.WaitForTextAnywhere("MANUAL.TXT")) << s.Dump();
+    s.Settle(200ms);
+    auto signalled = std::chrono::steady_clock::now();
+    s.SendSignal(SIGTERM);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->Signalled && exit->Signal == SIGTERM) << s.Dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << "the signal waited";
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
+    EXPECT_LT(s.CpuTime(), 300ms) << "the held Escape spun";
+}
+
 // Answered at once, as xterm answers with the long list of its features, the start's
 // questions hold nothing up: Escape ends the program at once, not when the wait for a reply
 // that has already come runs out.

@@ -201,6 +201,8 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::WakeDescriptor() const { return wakePipe[0]; }
 
+bool TerminalSignals::EndingSignalWaits() const { return pendingEnding.load() != 0; }
+
 // The pipe is emptied only after a handler wrote to it, so a look without signals costs no
 // system call. (A handler that has written its byte but not yet said so leaves the pipe
 // readable: the wait comes back here at once and empties it then.)

@@ -50,6 +50,8 @@ class TerminalSignals {
     // (the process has no descriptor left).
     int WakeDescriptor() const;
     SignalEvents Take();
+    // Whether an ending signal came that Take has not yet given.
+    bool EndingSignalWaits() const;
 
     // Reads the keys from `fd`, waiting in the read itself until a byte or a signal comes:
     // woken by the byte, the program has it with no wait call before it. A signal that comes

@@ -226,6 +226,28 @@ TEST(TerminalReplies, AnEndingSignalWhileATypedAheadEscapeIsHeldEndsAtOnce) {
     EXPECT_LT(s.CpuTime(), 300ms) << "the held Escape spun";
 }
 
+// An ending signal while the end waits for answers that do not come (a slow link): the program
+// dies of it within a second, the terminal given back, rather than ending as if it had not
+// come once the wait is over.
+TEST(TerminalReplies, AnEndingSignalWhileTheEndWaitsForTheAnswersIsActedOn) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun s(sandbox, Unanswered());
+    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    // The first answer settles the Escape before it; the others never come.
+    s.Press(Key::Escape);
+    s.SendBytes("\x1bP1$r4 q\x1b\\");
+    s.Settle(100ms);
+    ASSERT_FALSE(s.EndedWithoutReading()) << "ended before the answers came";
+    auto signalled = std::chrono::steady_clock::now();
+    s.SendSignal(SIGTERM);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit) << s.Dump();
+    EXPECT_TRUE(exit->Signalled && exit->Signal == SIGTERM) << exit->Describe();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << "the signal waited";
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
+}
+
 // Answered at once, as xterm answers with the long list of its features, the start's
 // questions hold nothing up: Escape ends the program at once, not when the wait for a reply
 // that has already come runs out.

@@ -85,9 +85,9 @@ bool TerminalSession::Start(std::string& whyNot) {
         whyNot = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    // No terminal type has control characters in its name; the name is not sent raw to the
-    // terminal in the message either.
-    if (HasControlCharacters(term)) {
+    // No terminal type has control characters (C1 ones and broken UTF-8 among them) in its
+    // name; the name is not sent raw to the terminal in the message either.
+    if (QuotedText(term) != term) {
         whyNot = "the terminal type " + QuotedName(term) + " is not known to terminfo";
         return false;
     }

@@ -299,8 +299,9 @@ void TerminalSession::Bell() {
     Send(bell.empty() ? std::string_view("\a") : std::string_view(bell));
 }
 
+// An ending signal that waits stops the wait: the give-back, which waits regardless, follows.
 void TerminalSession::Send(std::string_view bytes) const {
-    WriteToTerminal(options_.OutputFd, bytes, {kSendBoundMs, false});
+    WriteToTerminal(options_.OutputFd, bytes, {kSendBoundMs, true});
 }
 
 }  // namespace console

@@ -150,6 +150,9 @@ void TerminalConsole::HandleSignals() {
 // the program now, before it takes the terminal again.
 void TerminalConsole::StopAndContinue() {
     GiveTerminalBack(kGiveBackBoundMs);
+    // One that came while the terminal was given back (its answers awaited, or a full
+    // terminal waited for) ends the program instead of the stop.
+    if (signals_->EndingSignalWaits()) TerminalSignals::DieOf(signals_->Take().Ending);
     signals_->StopProcess();
     SignalEvents meanwhile = signals_->Take();
     if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);

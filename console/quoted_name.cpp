@@ -27,13 +27,6 @@ std::size_t ReadableLength(std::string_view text) {
 
 }  // namespace
 
-bool HasControlCharacters(std::string_view name) {
-    for (unsigned char c : name) {
-        if (IsControl(c)) return true;
-    }
-    return false;
-}
-
 std::string QuotedText(std::string_view text) {
     std::string quoted;
     while (!text.empty()) {

@@ -13,6 +13,5 @@ namespace console {
 std::string QuotedText(std::string_view text);
 // The same in single quotes, as a name stands in a message.
 std::string QuotedName(std::string_view name);
-bool HasControlCharacters(std::string_view name);
 
 }  // namespace console

@@ -87,6 +87,8 @@ TerminalConsole::~TerminalConsole() {
     if (!lost_) {
         Present();
         AwaitReplies(repliesDeadlineMs_);
+        // An ending signal that came meanwhile ends the program by itself, as anywhere else.
+        if (signals_->EndingSignalWaits()) HandleSignals();
     }
     liveSession = nullptr;
     SetCurrent(previous_);
@@ -148,6 +150,9 @@ void TerminalConsole::HandleSignals() {
 // the program now, before it takes the terminal again.
 void TerminalConsole::StopAndContinue() {
     GiveTerminalBack(kGiveBackBoundMs);
+    // One that came while the terminal was given back (its answers awaited, or a full
+    // terminal waited for) ends the program instead of the stop.
+    if (signals_->EndingSignalWaits()) TerminalSignals::DieOf(signals_->Take().Ending);
     signals_->StopProcess();
     SignalEvents meanwhile = signals_->Take();
     if (meanwhile.Ending != 0) TerminalSignals::DieOf(meanwhile.Ending);
@@ -177,9 +182,11 @@ std::string TerminalConsole::ReadKeyNoWait() {
     // A key whose first bytes have come is already waiting: a lone Escape is told from the
     // start of a sequence only once its short delay is over, so it is settled here instead of
     // being reported as no key (a keyboard that is being emptied must see it).
+    // Signals are taken between the waits: one left untaken keeps the wait from waiting.
     while (!key) {
         auto deadline = NextDeadline();
         if (!deadline) break;
+        HandleSignals();
         WaitForInput(static_cast<int>(std::max<std::int64_t>(0, *deadline - NowMs() + 1)));
         key = NextKey();
     }
@@ -312,16 +319,21 @@ std::optional<std::string> TerminalConsole::NextKey() {
 // that none reaches the shell and each is used: up to the answer to the device attributes,
 // which comes last, or until deadlineMs (a slow link takes 300 ms and more). Those that came
 // before, behind keys not yet read, are taken first. Keys typed meanwhile are dropped: they
-// were meant for this program, which is ending.
+// were meant for this program, which is ending. An ending signal ends the wait (the signal's
+// wake byte is watched until some signal has come; one that ends nothing is waited past).
 void TerminalConsole::AwaitReplies(std::int64_t deadlineMs) {
+    nfds_t watched = 2;
     while (true) {
         while (NextKey()) {
         }
-        if (!session_->AwaitingReplies()) return;
+        if (!session_->AwaitingReplies() || signals_->EndingSignalWaits()) return;
         std::int64_t left = deadlineMs - NowMs();
         if (left <= 0) return;
-        pollfd input{session_->InputFd(), POLLIN, 0};
-        if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+        std::array<pollfd, 2> fds{pollfd{session_->InputFd(), POLLIN, 0},
+                                  pollfd{signals_->WakeDescriptor(), POLLIN, 0}};
+        if (poll(fds.data(), watched, static_cast<int>(left)) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) watched = 1;
+        const pollfd& input = fds[0];
         if (input.revents & POLLIN) {
             KeyRead got = ReadTerminal();
             if (got == KeyRead::EndOfFile || got == KeyRead::Failed) return;

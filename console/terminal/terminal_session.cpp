@@ -85,9 +85,9 @@ bool TerminalSession::Start(std::string& whyNot) {
         whyNot = "TERM is not set, so the terminal type is unknown";
         return false;
     }
-    // No terminal type has control characters in its name; the name is not sent raw to the
-    // terminal in the message either.
-    if (HasControlCharacters(term)) {
+    // No terminal type has control characters (C1 ones and broken UTF-8 among them) in its
+    // name; the name is not sent raw to the terminal in the message either.
+    if (QuotedText(term) != term) {
         whyNot = "the terminal type " + QuotedName(term) + " is not known to terminfo";
         return false;
     }
@@ -299,8 +299,9 @@ void TerminalSession::Bell() {
     Send(bell.empty() ? std::string_view("\a") : std::string_view(bell));
 }
 
+// An ending signal that waits stops the wait: the give-back, which waits regardless, follows.
 void TerminalSession::Send(std::string_view bytes) const {
-    WriteToTerminal(options_.OutputFd, bytes, {kSendBoundMs, false});
+    WriteToTerminal(options_.OutputFd, bytes, {kSendBoundMs, true});
 }
 
 }  // namespace console

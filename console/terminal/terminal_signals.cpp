@@ -201,6 +201,8 @@ TerminalSignals::~TerminalSignals() {
 
 int TerminalSignals::WakeDescriptor() const { return wakePipe[0]; }
 
+bool TerminalSignals::EndingSignalWaits() const { return pendingEnding.load() != 0; }
+
 // The pipe is emptied only after a handler wrote to it, so a look without signals costs no
 // system call. (A handler that has written its byte but not yet said so leaves the pipe
 // readable: the wait comes back here at once and empties it then.)
@@ -223,21 +225,21 @@ KeyReadResult TerminalSignals::ReadUntilSignal(int fd, char* buffer, std::size_t
     KeyReadResult result;
     readerFd.store(fd);
     readerThread.store(self);
-    if (pipeWritten.load()) {
-        result.What = KeyRead::Signalled;
-    } else {
-        ssize_t n = read(fd, buffer, size);
-        const int error = errno;
-        if (n > 0) {
-            result.What = KeyRead::Bytes;
-            result.Count = static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            result.What = KeyRead::EndOfFile;
-        } else if (error == EINTR) {
-            result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
-        } else if (error == EAGAIN || error == EWOULDBLOCK) {
-            result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
-        }
+    // After a signal the read waits for nothing, but bytes that wait are still read: the
+    // signal stays for the caller's next look, and a caller that waits for the terminal alone
+    // gets them.
+    if (pipeWritten.load()) EndTheRead();
+    ssize_t n = read(fd, buffer, size);
+    const int error = errno;
+    if (n > 0) {
+        result.What = KeyRead::Bytes;
+        result.Count = static_cast<std::size_t>(n);
+    } else if (n == 0) {
+        result.What = KeyRead::EndOfFile;
+    } else if (error == EINTR) {
+        result.What = KeyRead::Signalled;  // a handler of someone else's, without restart
+    } else if (error == EAGAIN || error == EWOULDBLOCK) {
+        result.What = readGivenUp.load() ? KeyRead::Signalled : KeyRead::NotBlocking;
     }
     readerThread.store(0);
     readerFd.store(-1);

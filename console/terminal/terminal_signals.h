@@ -50,12 +50,15 @@ class TerminalSignals {
     // (the process has no descriptor left).
     int WakeDescriptor() const;
     SignalEvents Take();
+    // Whether an ending signal came that Take has not yet given.
+    bool EndingSignalWaits() const;
 
     // Reads the keys from `fd`, waiting in the read itself until a byte or a signal comes:
     // woken by the byte, the program has it with no wait call before it. A signal that comes
     // while the read waits, or just before it, makes the descriptor non-blocking for the
-    // moment, so the read gives up; the descriptor is as it was when this returns. A signal
-    // taken on another thread is passed to the reading one.
+    // moment, so the read gives up, but bytes that wait are still read then. The descriptor is
+    // as it was when this returns. A signal taken on another thread is passed to the reading
+    // one.
     KeyReadResult ReadUntilSignal(int fd, char* buffer, std::size_t size);
 
     // What the crash handler writes to `fd` and the modes it sets there (none when `modes` is

@@ -138,6 +138,28 @@ TEST_F(StopContinue, ContinuedAfterSigstopTakesTheTerminalAgain) {
     EXPECT_EQ(EscapeEndsCleanly(*session_), "") << session_->Dump();
 }
 
+// A stop that comes while the terminal's answers are still awaited (a slow link) gives the
+// terminal back once they are in; an ending signal that comes meanwhile ends the program then,
+// instead of the stop, with no fg needed.
+TEST(StopWhileAnswersAwaited, AnEndingSignalMeanwhileEndsTheProgramNotTheStop) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", NumberedDocument(100));
+    SessionOptions options = UnderJobControl(ManualOptions());
+    options.PassesReply = [](std::string_view) { return false; };
+    ProgramRun s(sandbox, options);
+    ASSERT_TRUE(s.WaitFor(FrameShown)) << s.Dump();
+    pid_t shell = s.Pid();
+    ASSERT_TRUE(s.WaitFor([shell](const VtermScreen&) { return ChildOf(shell).has_value(); }));
+    const pid_t program = *ChildOf(shell);
+    ::kill(program, SIGTSTP);
+    s.Settle(100ms);
+    ::kill(program, SIGTERM);
+    auto exit = s.WaitExit(3s);
+    ASSERT_TRUE(exit) << "the program stopped (state " << ProcessState(program) << ")\n"
+                      << s.Dump();
+    EXPECT_TRUE(exit->Exited && exit->Code == StatusOfDeathBy(SIGTERM)) << exit->Describe();
+}
+
 // A job killed while stopped (a shell's kill sends the signal and then SIGCONT) dies of the
 // signal once it runs again; it does not go on as if only continued.
 TEST_F(StopContinue, EndingSignalWhileStoppedEndsTheProgramWhenContinued) {

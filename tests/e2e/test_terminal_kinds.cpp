@@ -65,6 +65,9 @@ TEST(TerminalKinds, ATerminalThatCannotBeDrivenIsRefusedInOneLine) {
         {"moves-no-clear", "'moves-no-clear'", "cannot clear its screen"},
         {"xterm\n\x1b[2J\x1b]0;pwned\a", "'xterm\\x0a\\x1b[2J\\x1b]0;pwned\\x07'",
          "not known to terminfo"},
+        // The 8-bit CSI, raw and as the UTF-8 character that terminals act on alike.
+        {std::string("xterm\x9b") + "2J", "'xterm\\x9b2J'", "not known to terminfo"},
+        {std::string("xterm\xc2\x9b") + "2J", "'xterm\\xc2\\x9b2J'", "not known to terminfo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Named);
@@ -86,6 +89,7 @@ TEST(TerminalKinds, ATerminalThatCannotBeDrivenIsRefusedInOneLine) {
         const std::string& said = session.RawOutput();
         EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
         EXPECT_EQ(said.find('\a'), std::string::npos) << said;
+        EXPECT_EQ(said.find('\x9b'), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find(c.Named), std::string::npos) << said;
         EXPECT_NE(said.find(c.Reason), std::string::npos) << said;

@@ -179,6 +179,75 @@ TEST(TerminalReplies, AnswersBehindATypedAheadEscapeAreTakenAndUsed) {
     }
 }
 
+// A resize while the end waits for the answers (its signal's wake byte unread): the answers
+// that come after it are still read and used, none is left for the shell, and the wait does
+// not spin.
+TEST(TerminalReplies, AnswersAfterAResizeAtTheEndAreTaken) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun s(sandbox, Unanswered());
+    ASSERT_TRUE(s.WaitForTextAnywhere("MANUAL.TXT")) << s.Dump();
+    // The first answer settles the Escape before it; the others are still to come.
+    s.Press(Key::Escape);
+    s.SendBytes("\x1bP1$r4 q\x1b\\");
+    s.Settle(200ms);
+    s.Resize({30, 90});
+    s.Settle(400ms);
+    ASSERT_FALSE(s.EndedWithoutReading()) << "ended before the answers came";
+    s.SendBytes("\x1b[?12;2$y" + std::string(kDeviceAttributes));
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << s.Dump();
+    EXPECT_EQ(s.TakeUnreadInput(), "");
+    std::vector<int> styles = CursorStylesSent(s.RawOutput());
+    ASSERT_FALSE(styles.empty());
+    EXPECT_EQ(styles.back(), 4);
+    // The whole run takes a few tens of milliseconds of processor time.
+    EXPECT_LT(s.CpuTime(), 300ms) << "the wait for the answers spun";
+}
+
+// Escape typed ahead of a long manual is held while the answers are awaited, during the
+// index's build; an ending signal that comes meanwhile ends the program at once, and the
+// hold does not spin.
+TEST(TerminalReplies, AnEndingSignalWhileATypedAheadEscapeIsHeldEndsAtOnce) {
+    std::string file;
+    for (int k = 1; k <= 650; ++k) file += "Line " + std::to_string(k) + " of a long manual.\r\n";
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", file);
+    ProgramRun s(sandbox, Unanswered());
+    s.SendBytes("\x1b");
+    ASSERT_TRUE(s.WaitForTextAnywhere("MANUAL.TXT")) << s.Dump();
+    s.Settle(200ms);
+    auto signalled = std::chrono::steady_clock::now();
+    s.SendSignal(SIGTERM);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit && exit->Signalled && exit->Signal == SIGTERM) << s.Dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << "the signal waited";
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
+    EXPECT_LT(s.CpuTime(), 300ms) << "the held Escape spun";
+}
+
+// An ending signal while the end waits for answers that do not come (a slow link): the program
+// dies of it within a second, the terminal given back, rather than ending as if it had not
+// come once the wait is over.
+TEST(TerminalReplies, AnEndingSignalWhileTheEndWaitsForTheAnswersIsActedOn) {
+    Sandbox sandbox;
+    sandbox.Write("MANUAL.TXT", ShortManual());
+    ProgramRun s(sandbox, Unanswered());
+    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    // The first answer settles the Escape before it; the others never come.
+    s.Press(Key::Escape);
+    s.SendBytes("\x1bP1$r4 q\x1b\\");
+    s.Settle(100ms);
+    ASSERT_FALSE(s.EndedWithoutReading()) << "ended before the answers came";
+    auto signalled = std::chrono::steady_clock::now();
+    s.SendSignal(SIGTERM);
+    auto exit = s.WaitExit();
+    ASSERT_TRUE(exit) << s.Dump();
+    EXPECT_TRUE(exit->Signalled && exit->Signal == SIGTERM) << exit->Describe();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s) << "the signal waited";
+    EXPECT_EQ(TerminalNotGivenBack(s), "") << s.Dump();
+}
+
 // Answered at once, as xterm answers with the long list of its features, the start's
 // questions hold nothing up: Escape ends the program at once, not when the wait for a reply
 // that has already come runs out.

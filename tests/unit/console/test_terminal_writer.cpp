@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "console/terminal/output/terminal_writer.h"
+#include "console/terminal/terminal_session.h"
 
 namespace console {
 namespace {
@@ -164,6 +165,34 @@ TEST_F(TerminalWriter, FlagsStayAndAFailingDescriptorIsGone) {
     ASSERT_GE(readOnly, 0);
     EXPECT_EQ(WriteToTerminal(readOnly, "bytes"), WriteEnd::Gone);
     close(readOnly);
+}
+
+// The terminal session's own bytes (the bell, the take-over after a stop) wait for a full
+// terminal only while no ending signal waits to be acted on: the ending gives the terminal
+// back at once, not once their own bound is over.
+TEST_F(TerminalWriter, TheSessionsBellGivesUpForAnEnding) {
+    Pipe keys;
+    Pipe p;
+    TerminalOptions options;
+    options.InputFd = keys.Read;
+    options.OutputFd = p.Write;
+    options.TermName = "xterm-256color";
+    options.Rows = 25;
+    options.Columns = 80;
+    options.RequireTerminal = false;
+    std::string whyNot;
+    auto session = TerminalSession::Open(options, whyNot);
+    ASSERT_TRUE(session) << whyNot;
+    p.Fill();
+    ending = true;
+    const auto start = Clock::now();
+    session->Bell();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // Emptied, the pipe takes the give-back at once.
+    fcntl(p.Read, F_SETFL, O_NONBLOCK);
+    char drain[4096];
+    while (read(p.Read, drain, sizeof drain) > 0) {
+    }
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ void KeyDecoder::SkipOverlong() {
 
 KeyDecoder::Step KeyDecoder::ParseFront(bool timedOut) const {
     auto c = static_cast<unsigned char>(buffer_[0]);
-    if (c == kEsc) return ParseTerminalSequence(timedOut);
+    if (c == kEsc) return ParseTerminalSequence(buffer_, timedOut);
     if (c < 0x80) return Step::MakeKey(1, PlainKey(c));
     if (encoding_ == InputEncoding::Latin1) {
         if (char introducer = SevenBitIntroducer(c)) return Step::StartString(1, introducer);
@@ -214,10 +214,9 @@ KeyDecoder::Step KeyDecoder::ParseFront(bool timedOut) const {
 
 // The terminal's own sequences first (longest complete match); while the bytes could still
 // become one of them, wait, unless the time is up.
-KeyDecoder::Step KeyDecoder::ParseTerminalSequence(bool timedOut) const {
+KeyDecoder::Step KeyDecoder::ParseTerminalSequence(std::string_view buffered, bool timedOut) const {
     const Sequence* match = nullptr;
     bool couldGrow = false;
-    const std::string_view buffered(buffer_);
     for (const Sequence& sequence : sequences_) {
         const std::string_view bytes = BytesOf(sequence);
         if (buffered.starts_with(bytes)) {
@@ -231,25 +230,38 @@ KeyDecoder::Step KeyDecoder::ParseTerminalSequence(bool timedOut) const {
                              sequenceKeys_[static_cast<std::size_t>(match - sequences_.data())]);
     }
     if (couldGrow && !timedOut) return Step::More();
-    return ParseEscape();
+    return ParseEscape(buffered, timedOut);
 }
 
-KeyDecoder::Step KeyDecoder::ParseEscape() const {
-    if (buffer_.size() < 2) return Step::More();
-    char second = buffer_[1];
-    if (second == '[') return ParseControlSequence();
-    if (second == 'O') return ParseSingleShift();
+KeyDecoder::Step KeyDecoder::ParseEscape(std::string_view bytes, bool timedOut) const {
+    if (bytes.size() < 2) return Step::More();
+    char second = bytes[1];
+    if (second == '[') return ParseControlSequence(bytes);
+    if (second == 'O') return ParseSingleShift(bytes);
     if (IsStringIntroducer(second)) return Step::StartString(2, second);
-    if (second == kEsc) return Step::MakeKey(1, std::string(1, kEsc));
+    if (second == kEsc) return ParseEscapeBeforeKey(bytes, timedOut);
     auto c = static_cast<unsigned char>(second);
     if (c > 0x20 && c < 0x7F) return Step::KeyOrDrop(2, AltKey(second));
     return Step::Drop(2);
 }
 
+// ESC, then ESC: terminals that send Alt as an ESC before the key (xterm with metaSendsEscape,
+// rxvt-unicode) send Alt+Up as ESC ESC [ A. A cursor, editing or function key after the first
+// ESC is that key with Alt, as the PC gives it; anything else leaves the first ESC an Escape.
+KeyDecoder::Step KeyDecoder::ParseEscapeBeforeKey(std::string_view bytes, bool timedOut) const {
+    const Step escape = Step::MakeKey(1, std::string(1, kEsc));
+    std::string_view rest = bytes.substr(1);
+    if (rest.size() < 2 || (rest[1] != '[' && rest[1] != 'O')) return escape;
+    Step key = ParseTerminalSequence(rest, timedOut);
+    if (key.What == Step::Kind::NeedMore) return timedOut ? escape : key;
+    if (key.What != Step::Kind::Key) return escape;
+    std::optional<std::string> withAlt = WithAlt(key.Key);
+    return withAlt ? Step::MakeKey(key.Length + 1, std::move(*withAlt)) : escape;
+}
+
 // ESC [ parameters intermediates final; also the Linux console's ESC [ [ A and the X10 mouse
 // report ESC [ M with three raw bytes after it.
-KeyDecoder::Step KeyDecoder::ParseControlSequence() const {
-    std::string_view bytes(buffer_);
+KeyDecoder::Step KeyDecoder::ParseControlSequence(std::string_view bytes) const {
     if (bytes.size() < 3) return Step::More();
     if (bytes[2] == '[') {
         if (bytes.size() < 4) return Step::More();
@@ -286,8 +298,7 @@ KeyDecoder::Step KeyDecoder::ParseControlSequence() const {
 }
 
 // ESC O final, or ESC O digit final.
-KeyDecoder::Step KeyDecoder::ParseSingleShift() const {
-    std::string_view bytes(buffer_);
+KeyDecoder::Step KeyDecoder::ParseSingleShift(std::string_view bytes) const {
     if (bytes.size() < 3) return Step::More();
     std::size_t finalAt = (bytes[2] >= '0' && bytes[2] <= '9') ? 3 : 2;
     if (bytes.size() <= finalAt) return Step::More();

@@ -88,10 +88,11 @@ class KeyDecoder {
     bool TakeString(bool timedOut);
     void Apply(const Step& step);
     Step ParseFront(bool timedOut) const;
-    Step ParseTerminalSequence(bool timedOut) const;
-    Step ParseEscape() const;
-    Step ParseControlSequence() const;
-    Step ParseSingleShift() const;
+    Step ParseTerminalSequence(std::string_view bytes, bool timedOut) const;
+    Step ParseEscape(std::string_view bytes, bool timedOut) const;
+    Step ParseEscapeBeforeKey(std::string_view bytes, bool timedOut) const;
+    Step ParseControlSequence(std::string_view bytes) const;
+    Step ParseSingleShift(std::string_view bytes) const;
     Step ParseHighByte() const;
     Step ResolveTimedOut() const;
     void SkipOverlong();

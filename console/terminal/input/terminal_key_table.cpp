@@ -242,4 +242,21 @@ std::optional<std::string> AltKey(char key) {
     return std::nullopt;
 }
 
+std::optional<std::string> WithAlt(std::string_view key) {
+    if (key.size() != 2 || key[0] != '\0') return std::nullopt;
+    const int code = static_cast<unsigned char>(key[1]);
+    for (const EditingCodes& codes :
+         {kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete}) {
+        if (code == codes.Plain || (codes.Ctrl != 0 && code == codes.Ctrl)) {
+            return ExtendedKey(codes.Alt);
+        }
+    }
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t number = 0; number < 12; ++number) {
+            if (kFunctionCodes[row][number] == code) return ExtendedKey(kFunctionCodes[3][number]);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace console

@@ -22,4 +22,8 @@ std::optional<std::string> LinuxFunctionKey(char final);
 // ESC and one printable character: Alt with that key.
 std::optional<std::string> AltKey(char key);
 
+// A cursor, editing or function key (NUL and its scan code, alone or with Shift or Ctrl) with
+// Alt, as the PC gives it; nothing for a key that has no Alt form.
+std::optional<std::string> WithAlt(std::string_view key);
+
 }  // namespace console

@@ -184,7 +184,15 @@ TEST(KeyDecoder, AltWithALetterOrDigit) {
         {"Alt+. has no PC code", "\x1b.", {}},
         {"Alt+Enter has no PC code", "\x1b\r", {}},
         {"Escape twice", "\x1b\x1b", {"\x1b", "\x1b"}},
-        {"Escape, then Up", "\x1b\x1b[A", {"\x1b", Ext(72)}},
+        // Alt sent as an ESC before the key (xterm's metaSendsEscape, rxvt-unicode).
+        {"Alt+Up as ESC, Up", "\x1b\x1b[A", {Ext(152)}},
+        {"Alt+Ctrl+Left as ESC, Ctrl+Left", "\x1b\x1b[1;5D", {Ext(155)}},
+        {"Alt+PgDn as ESC, PgDn", "\x1b\x1b[6~", {Ext(161)}},
+        {"Alt+Home as ESC, rxvt's Home", "\x1b\x1b[7~", {Ext(151)}},
+        {"Alt+F3 as ESC, F3", "\x1b\x1bOR", {Ext(106)}},
+        {"Alt+Shift+F3 as ESC, Shift+F3", "\x1b\x1b[1;2R", {Ext(106)}},
+        {"Escape, then Shift+Tab, which has no Alt form", "\x1b\x1b[Z", {"\x1b", Ext(15)}},
+        {"Escape, then Alt+x", "\x1b\x1bx", {"\x1b", Ext(45)}},
     });
 }
 

@@ -26,4 +26,20 @@ inline SessionOptions ManualOptions(std::string term = "xterm-256color", PtySize
 // Colours each terminfo entry offers.
 inline int TerminalColours(const std::string& term) { return term == "linux" ? 8 : 256; }
 
+// Forty lines of one length ("Line 01 of a short manual."): the scroll bars stand still while
+// the index of the lines grows.
+inline std::string ShortManual() {
+    std::string file;
+    for (int k = 1; k <= 40; ++k) {
+        file += "Line " + std::string(k < 10 ? "0" : "") + std::to_string(k) +
+                " of a short manual.\r\n";
+    }
+    return file;
+}
+
+// Waits until the short manual's first line stands in the window's first row.
+inline bool ShortManualShown(ProgramRun& session) {
+    return session.WaitForText(2, 2, "Line 01 of a short manual.");
+}
+
 }  // namespace e2e

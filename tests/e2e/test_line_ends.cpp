@@ -86,21 +86,6 @@ TEST(LineEnds, KeysAndEndMoveTheWindowAsOverCrLf) {
     }
 }
 
-// The window at the view with the search highlight in black on light grey: `length` cells from
-// a screen row and column.
-std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
-                         int row, int column, int length) {
-    int colours = TerminalColours(session.Options().Term);
-    auto difference = [&](const VtermScreen& s) {
-        return WindowDifference(s, lines, view.Top, view.Left) +
-               FrameDifference(s, view.VThumb, view.HThumb, colours) +
-               RegionColourDifference(s, row, column, row, column + length - 1, kBoxColour,
-                                      colours);
-    };
-    if (session.WaitFor([&](const VtermScreen& s) { return difference(s).empty(); })) return "";
-    return difference(session.Screen()) + session.Dump();
-}
-
 // F3 finds "needle" in line 60 (the window's top line becomes 59, the match on screen row 3
 // from column 13), F3 and Enter again in line 90 (the last page, row 13), then in line 60
 // again.

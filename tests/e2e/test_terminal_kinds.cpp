@@ -21,20 +21,6 @@ namespace {
 constexpr int kTextRow = 2;
 constexpr int kTextColumn = 2;
 
-// Lines of one length: the scroll bars stand still while the index of the lines grows.
-std::string ShortManual() {
-    std::string file;
-    for (int k = 1; k <= 40; ++k) {
-        file += "Line " + std::string(k < 10 ? "0" : "") + std::to_string(k) +
-                " of a short manual.\r\n";
-    }
-    return file;
-}
-
-bool ManualShown(ProgramRun& session) {
-    return session.WaitForText(kTextRow, kTextColumn, "Line 01 of a short manual.");
-}
-
 // Every cell blank in the terminal's own colours.
 std::string NotBlank(const VtermScreen& screen) {
     for (int row = 1; row <= screen.Rows(); ++row) {
@@ -107,7 +93,7 @@ TEST(TerminalKinds, WithoutAnAlternateScreenTheEndLeavesABlankScreen) {
         SessionOptions options = ManualOptions(term);
         options.AlternateScreen = false;
         ProgramRun session(sandbox, options);
-        ASSERT_TRUE(ManualShown(session)) << session.Dump();
+        ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
         session.Press(Key::Escape);
         auto exit = session.WaitExit();
         ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << session.Dump();
@@ -143,7 +129,7 @@ TEST_P(CursorStyle, TheUsersCursorComesBack) {
         };
     }
     ProgramRun session(sandbox, options);
-    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
     session.Press(Key::F3);
     ASSERT_TRUE(session.WaitFor([](const VtermScreen& s) { return s.CursorVisible(); }))
         << session.Dump();
@@ -182,7 +168,7 @@ TEST(TerminalKinds, NoAnswerIsTakenForAKeyOrLeftForTheShell) {
                            MANUAL_BINARY};
         ProgramRun session(sandbox, options);
         if (!escapeAtOnce) {
-            ASSERT_TRUE(ManualShown(session)) << session.Dump();
+            ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
             // A key after the answers: it still acts as itself.
             session.Press(Key::Down);
             ASSERT_TRUE(session.WaitForText(kTextRow, kTextColumn, "Line 02 of a short manual."))
@@ -200,7 +186,7 @@ TEST(TerminalKinds, AKeyThatChangesNothingWritesNothing) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun session(sandbox, ManualOptions());
-    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
     // The scroll bars' markers take their places at the first move.
     session.Press(Key::Down);
     ASSERT_TRUE(session.WaitForText(kTextRow, kTextColumn, "Line 02")) << session.Dump();
@@ -239,7 +225,7 @@ TEST(TerminalKinds, ACursorThatCannotBeHiddenWaitsInTheCorner) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun session(sandbox, ManualOptions("xterm-mono"));
-    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
     auto inTheCorner = [&](const char* after) {
         SCOPED_TRACE(after);
         EXPECT_TRUE(session.WaitFor([](const VtermScreen& s) {
@@ -263,7 +249,7 @@ TEST(TerminalKinds, TheNoticeAfterAResizeIsInTheTerminalsOwnColours) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun session(sandbox, ManualOptions("xterm-256color"));
-    ASSERT_TRUE(ManualShown(session)) << session.Dump();
+    ASSERT_TRUE(ShortManualShown(session)) << session.Dump();
     session.Resize({20, 60});
     ASSERT_TRUE(session.WaitForTextAnywhere("Please enlarge the terminal")) << session.Dump();
     std::string problems;

@@ -20,19 +20,6 @@ using namespace std::chrono_literals;
 // xterm 379's own answer, features and all.
 constexpr std::string_view kDeviceAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
-std::string ShortManual() {
-    std::string file;
-    for (int k = 1; k <= 40; ++k) {
-        file += "Line " + std::string(k < 10 ? "0" : "") + std::to_string(k) +
-                " of a short manual.\r\n";
-    }
-    return file;
-}
-
-bool ManualShown(ProgramRun& session) {
-    return session.WaitForText(2, 2, "Line 01 of a short manual.");
-}
-
 // The terminal answers nothing of its own: the test gives the answers.
 SessionOptions Unanswered(std::string term = "xterm-256color") {
     SessionOptions options = ManualOptions(std::move(term));
@@ -78,7 +65,7 @@ TEST(TerminalReplies, EachReportedCursorStyleIsGivenBack) {
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
         ProgramRun s(sandbox, Unanswered());
-        ASSERT_TRUE(ManualShown(s)) << s.Dump();
+        ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
         s.SendBytes("\x1bP1$r" + std::to_string(style) + " q\x1b\\" +
                     std::string(kDeviceAttributes));
         s.Press(Key::F3);  // the search field shows a cursor of its own first
@@ -96,7 +83,7 @@ TEST(TerminalReplies, InsertModeShowsASteadyBlock) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, ManualOptions());
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     s.Press(Key::F3);
     ASSERT_TRUE(s.WaitFor([](const VtermScreen& v) { return v.CursorVisible(); })) << s.Dump();
     for (int press = 0; press < 2; ++press) {
@@ -135,7 +122,7 @@ TEST(TerminalReplies, TheWheelsModeIsGivenBackAsItWas) {
         Sandbox sandbox;
         sandbox.Write("MANUAL.TXT", ShortManual());
         ProgramRun s(sandbox, Unanswered());
-        ASSERT_TRUE(ManualShown(s)) << s.Dump();
+        ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
         s.SendBytes(c.Report + std::string(kDeviceAttributes));
         s.Press(Key::Down);
         ASSERT_TRUE(s.WaitForText(2, 2, "Line 02 of a short manual.")) << s.Dump();
@@ -233,7 +220,7 @@ TEST(TerminalReplies, AnEndingSignalWhileTheEndWaitsForTheAnswersIsActedOn) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, Unanswered());
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     // The first answer settles the Escape before it; the others never come.
     s.Press(Key::Escape);
     s.SendBytes("\x1bP1$r4 q\x1b\\");
@@ -255,7 +242,7 @@ TEST(TerminalReplies, EscapeAfterTheAnswersEndsAtOnce) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, Unanswered());
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     s.SendBytes("\x1bP1$r4 q\x1b\\\x1b[?12;2$y\x1b[?1007;2$y" + std::string(kDeviceAttributes));
     s.Settle(100ms);
     auto pressed = std::chrono::steady_clock::now();
@@ -276,12 +263,12 @@ TEST(TerminalReplies, StringsFromTheTerminalAreNoKeys) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, ManualOptions());
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     s.Type("p");
     ASSERT_TRUE(s.WaitForTextAnywhere("1. Print complete manual.")) << s.Dump();
     s.SendBytes(strings);
     s.Type("3");
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     EXPECT_TRUE(sandbox.CapturedJobs().empty());
     s.Press(Key::F3);
     ASSERT_TRUE(s.WaitForTextAnywhere("Enter Search Text:")) << s.Dump();
@@ -307,7 +294,7 @@ TEST(TerminalReplies, EscdelayIsTheWaitForTheRestOfAKey) {
         SessionOptions options = ManualOptions();
         if (longer) options.ExtraEnvironment = {"ESCDELAY=400"};
         ProgramRun s(sandbox, options);
-        ASSERT_TRUE(ManualShown(s)) << s.Dump();
+        ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
         const std::string down = s.BytesFor(Key::Down);
         s.SendBytes(down.substr(0, 1));
         s.Settle(150ms);
@@ -328,7 +315,7 @@ TEST(TerminalReplies, RxvtShiftRightIsAKeyNotTheDeviceAttributes) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, Unanswered("rxvt-unicode-256color"));
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     s.SendBytes("\x1b[c");
     EXPECT_TRUE(s.WaitForText(2, 2, "ine 01 of a short manual.")) << s.Dump();
     s.SendBytes(std::string(kDeviceAttributes));
@@ -343,7 +330,7 @@ TEST(TerminalReplies, RxvtUnicodeTakesCursorStyles) {
     SessionOptions options = ManualOptions("rxvt-unicode-256color");
     options.Before = "\x1b[6 q";
     ProgramRun s(sandbox, options);
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     EXPECT_NE(s.RawOutput().find("\x1bP$q q\x1b\\"), std::string::npos) << "style not asked";
     s.Press(Key::F3);
     EXPECT_TRUE(s.WaitFor([](const VtermScreen& v) {
@@ -363,7 +350,7 @@ TEST(TerminalReplies, CtrlSIsAKeyNotAStop) {
     Sandbox sandbox;
     sandbox.Write("MANUAL.TXT", ShortManual());
     ProgramRun s(sandbox, ManualOptions());
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     ASSERT_NE(s.InitialModes().c_iflag & IXON, 0u) << "the pty starts with flow control";
     EXPECT_EQ(s.Modes().c_iflag & IXON, 0u);
     s.SendBytes("\x13");
@@ -381,7 +368,7 @@ TEST(TerminalReplies, AnEarlierScrollRegionIsResetAtTheStart) {
     SessionOptions options = ManualOptions();
     options.Before = "\x1b[5;15r";
     ProgramRun s(sandbox, options);
-    ASSERT_TRUE(ManualShown(s)) << s.Dump();
+    ASSERT_TRUE(ShortManualShown(s)) << s.Dump();
     const std::string& raw = s.RawOutput();
     auto reset = raw.find("\x1b[1;25r");
     ASSERT_NE(reset, std::string::npos);

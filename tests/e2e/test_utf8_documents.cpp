@@ -64,21 +64,6 @@ View Indexed(int top, int left, int count, int longest) {
     return View{top, left, (top * 20) / (count + 1), (76 * left) / longest};
 }
 
-// The window at the view with the search highlight in black on light grey: `length` cells from
-// a screen row and column.
-std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
-                         int row, int column, int length) {
-    int colours = TerminalColours(session.Options().Term);
-    auto difference = [&](const VtermScreen& s) {
-        return WindowDifference(s, lines, view.Top, view.Left) +
-               FrameDifference(s, view.VThumb, view.HThumb, colours) +
-               RegionColourDifference(s, row, column, row, column + length - 1, kBoxColour,
-                                      colours);
-    };
-    if (session.WaitFor([&](const VtermScreen& s) { return difference(s).empty(); })) return "";
-    return difference(session.Screen()) + session.Dump();
-}
-
 // The keys over the sample manual (644 lines) and the search for "Renée" (typed in UTF-8),
 // which stands in line 625, on the last page.
 TEST(Utf8Documents, TheSampleManualShowsScrollsAndSearchesAsTheOriginal) {

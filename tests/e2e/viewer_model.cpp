@@ -151,6 +151,19 @@ std::string WaitForView(ProgramRun& session, const std::vector<std::string>& lin
     return differences(session.Screen()) + session.Dump();
 }
 
+std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
+                         int row, int column, int length) {
+    int colours = session.Options().Term == "linux" ? 8 : 256;
+    auto difference = [&](const VtermScreen& s) {
+        return WindowDifference(s, lines, view.Top, view.Left) +
+               FrameDifference(s, view.VThumb, view.HThumb, colours) +
+               RegionColourDifference(s, row, column, row, column + length - 1, kBoxColour,
+                                      colours);
+    };
+    if (session.WaitFor([&](const VtermScreen& s) { return difference(s).empty(); })) return "";
+    return difference(session.Screen()) + session.Dump();
+}
+
 std::string CellColourDifference(const ScreenCell& cell, PcColour colour, int terminalColours) {
     if (cell.Shown() == U' ') {
         TermColour background{false, TerminalIndexOfPcColour(colour.Background)};

@@ -80,6 +80,11 @@ struct View {
 // do, else what differs and the screen.
 std::string WaitForView(ProgramRun& session, const std::vector<std::string>& lines, View view);
 
+// Waits until the window and the frame show the view with the search highlight in black on
+// light grey: `length` cells from a screen row and column.
+std::string WaitForMatch(ProgramRun& session, const std::vector<std::string>& lines, View view,
+                         int row, int column, int length);
+
 // A cell's colours; a blank cell only shows its background, so only that is compared there.
 std::string CellColourDifference(const ScreenCell& cell, PcColour colour, int terminalColours);
 

@@ -47,12 +47,10 @@ struct FirstFillCase {
     std::int16_t LongestLine;
 };
 
-TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
-    const std::string tabbed = "\tx\r\n";
-    const FirstFillCase cases[] = {
-        {"empty document", "", 22, 0, {""}, 2, 0},
+// The fills that hold in code page 437 and in UTF-8 alike.
+std::vector<FirstFillCase> FillsOfBothEncodings() {
+    return {
         {"3 lines", "one\r\ntwo\r\nthree\r\n", 22, 0, {"one", "two", "three", ""}, 5, 5},
-        {"exactly Height lines", "a\r\nbb\r\nccc\r\n", 3, 0, {"a", "bb", "ccc"}, 4, 3},
         {"more than Height lines", "a\r\nb\r\nc\r\nd\r\n", 2, 0, {"a", "b"}, 3, 1},
         {"200 characters",
          std::string(200, 'x') + "\r\nz\r\n",
@@ -62,12 +60,20 @@ TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
          4,
          200},
         {"last line without line end", "ab\r\ncd", 22, 0, {"ab", "cd", ""}, 4, 2},
-        {"Ctrl-Z after the last line end", "a\r\n\x1A", 22, 0, {"a", "", ""}, 4, 1},
         {"carriage return alone", "ab\rXcd\r\n", 22, 0, {"ab", "Xcd", ""}, 4, 3},
         {"line feeds alone", "ab\ncd\n\nx", 22, 0, {"ab", "cd", "", "x", ""}, 6, 2},
-        {"tabs are expanded", tabbed, 22, 0, {"        x", ""}, 3, 9},
+        {"tabs are expanded", "\tx\r\n", 22, 0, {"        x", ""}, 3, 9},
         {"filter", "\xCD\x01\x89!\r\n", 22, -1, {"M  !", ""}, 3, 4},
     };
+}
+
+TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
+    std::vector<FirstFillCase> cases = {
+        {"empty document", "", 22, 0, {""}, 2, 0},
+        {"exactly Height lines", "a\r\nbb\r\nccc\r\n", 3, 0, {"a", "bb", "ccc"}, 4, 3},
+        {"Ctrl-Z after the last line end", "a\r\n\x1A", 22, 0, {"a", "", ""}, 4, 1},
+    };
+    for (FirstFillCase& c : FillsOfBothEncodings()) cases.push_back(std::move(c));
     for (const FirstFillCase& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenDocument(c.Bytes, c.Height, c.Filter);
@@ -87,23 +93,7 @@ TEST_F(FileWindow, FirstFillStoresLinesUpToTheReadThatMeetsTheEnd) {
 // window holds the accented text, LongestLine counts its characters, and the table holds the
 // starts of the lines in the file.
 TEST_F(FileWindow, Utf8DocumentsFillTheWindowWithTheirCodePage437Text) {
-    const FirstFillCase cases[] = {
-        {"3 lines", "one\r\ntwo\r\nthree\r\n", 22, 0, {"one", "two", "three", ""}, 5, 5},
-        {"more than Height lines", "a\r\nb\r\nc\r\nd\r\n", 2, 0, {"a", "b"}, 3, 1},
-        {"200 characters",
-         std::string(200, 'x') + "\r\nz\r\n",
-         22,
-         0,
-         {std::string(200, 'x'), "z", ""},
-         4,
-         200},
-        {"last line without line end", "ab\r\ncd", 22, 0, {"ab", "cd", ""}, 4, 2},
-        {"carriage return alone", "ab\rXcd\r\n", 22, 0, {"ab", "Xcd", ""}, 4, 3},
-        {"line feeds alone", "ab\ncd\n\nx", 22, 0, {"ab", "cd", "", "x", ""}, 6, 2},
-        {"tabs are expanded", "\tx\r\n", 22, 0, {"        x", ""}, 3, 9},
-        {"filter", "\xCD\x01\x89!\r\n", 22, -1, {"M  !", ""}, 3, 4},
-    };
-    for (const FirstFillCase& c : cases) {
+    for (const FirstFillCase& c : FillsOfBothEncodings()) {
         const std::string cp437 = testing_support::Accented(c.Bytes);
         for (std::string_view mark : {std::string_view(), testing_support::kByteOrderMark}) {
             SCOPED_TRACE(std::string(c.Name) + (mark.empty() ? "" : ", with the mark"));
